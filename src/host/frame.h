@@ -1,0 +1,58 @@
+// The host's side of every display refresh.
+#pragma once
+#include <cstdint>
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+inline constexpr uint64_t k_refresh_ns = 16639267;          // 60.0988 refreshes a second
+inline constexpr uint64_t k_resync_ns = 3 * k_refresh_ns;   // never catch up more than this
+
+extern uint32_t g_frame_count;     // saved section
+extern uint32_t g_frame_limit;
+extern int nmi_enabled;            // saved section
+extern int g_screen_returned;      // saved section
+
+int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_limit);
+uint32_t port_frame_number();
+SDL_Window* port_window();
+void port_set_window(SDL_Window* window);
+
+// The game's waits (game task and second task only).
+void platform_wait_vblank();
+void platform_frame_overrun();
+void platform_view_flagged();
+
+// Race pacing switches, set at start-up.
+void port_set_race_refreshes(int n);
+void port_set_race_60(bool on);
+void port_set_split_smooth(bool on);
+int port_race_refreshes();
+
+// Test options handed over by start-up.
+void port_set_test_options(uint32_t press_refresh, bool expect_return);
+void port_set_fast(bool fast);
+void port_set_shot(uint32_t refresh, const char* path);
+void port_set_shots(uint32_t first, uint32_t last, uint32_t every, const char* folder);
+void port_set_movie(const char* path, long offset);
+void port_set_movie_offset_from(uint32_t refresh, long offset);
+void port_set_wram_out(uint32_t refresh, const char* path);
+void port_set_compare(uint32_t refresh, const char* path);
+void port_set_start_wram(const char* path);
+void port_set_wram_at(uint32_t refresh, const char* path);
+void port_add_test_effect(uint32_t refresh, uint32_t id);
+void port_set_pads_trace(bool on);
+void port_set_bonus_trace(bool on);
+void port_set_race_trace(bool on);
+void port_set_hd_check(int factor);
+void port_set_gpu_road_check(int factor);
+// Returns false when the file cannot be read (the caller prints the SKIP line).
+bool port_set_sound_replay(const char* path);
+bool port_set_race_refresh_replay(const char* path);
+
+// The game's 16-byte sound-driver message of this refresh.
+void sound_send_frame(const uint8_t* message);
+const uint8_t* port_sound_last_message();
+
+// The game task's entry: runs the screen list.
+void game_entry();
