@@ -1,8 +1,270 @@
+// The host's side of every refresh: run preparation, the refresh steps, the pacing,
+// and the game's waits that hand control back to the host.
 #include "host/frame.h"
 
+#include <SDL.h>
+#include <time.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/entry_points.h"
+#include "game/boot_ram.h"
+#include "host/coroutine.h"
+#include "host/fatal.h"
+#include "host/game_memory.h"
+#include "host/interrupts.h"
 #include "host/state_section.h"
+#include "host/test_options.h"
+#include "sound/sound_output.h"
 
 ZV_SAVED_BSS uint32_t g_frame_count;
+ZV_SAVED_BSS int nmi_enabled;
+ZV_SAVED_BSS int g_screen_returned;
+ZV_SAVED_BSS uint32_t g_split_flags;
 uint32_t g_frame_limit;
 
+static SDL_Renderer* g_renderer;
+static SDL_Texture* g_texture;
+static SDL_Window* s_window;
+static uint64_t g_next_frame_ns;
+static jmp_buf g_quit_jmp;
+
+static char s_screen_text[256];
+static const char* g_screen_names[16];
+static int g_screen_count;
+
+static int g_race_refreshes = 2;
+static bool g_race_60, g_split_smooth;
+static uint8_t s_last_sound[16];
+
 uint32_t port_frame_number() { return g_frame_count; }
+SDL_Window* port_window() { return s_window; }
+void port_set_window(SDL_Window* window) { s_window = window; }
+
+void port_set_race_refreshes(int n) {
+  if (n == 2 || n == 3) g_race_refreshes = n;
+}
+void port_set_race_60(bool on) { g_race_60 = on; }
+void port_set_split_smooth(bool on) { g_split_smooth = on; }
+int port_race_refreshes() { return g_race_refreshes; }
+
+// ---- the game's side ------------------------------------------------------------
+
+static void wait_one_refresh() {
+  if (g_in_task2) coro_switch(&g_task2_ctx, &g_task1_ctx, nullptr, 0);
+  else coro_switch(&g_game_ctx, &g_host_ctx, nullptr, 0);
+}
+
+static void wait_refreshes(int n, bool race_kind) {
+  if (g_in_task2 && race_kind) port_fatal("a refresh asked from the two-task screen's second task");
+  for (int i = 0; i < n; i++) wait_one_refresh();
+}
+
+static uint32_t nmi_target() { return ram_rd24(0x0001); }
+
+static bool one_player_race_nmi() {
+  return nmi_enabled && g_ram[0x0000] == 0x5C && nmi_target() == 0x858377 && ram_rd16(0x0008) == 0x83CE;
+}
+static bool split_race_nmi() {
+  return nmi_enabled && g_ram[0x0000] == 0x5C && nmi_target() == 0x858AF2 && ram_rd16(0x0008) == 0x8B49;
+}
+
+static bool race_paused() { return (g_ram[0x0026] & 0x10) != 0; }
+
+void platform_wait_vblank() {
+  if (g_split_active) {
+    wait_one_refresh();
+    return;
+  }
+  bool race_step = (one_player_race_nmi() || split_race_nmi()) && (ram_rd16(0x00B8) & 1) && !race_paused() &&
+                   ((ram_rd16(0x014A) & 0x0F00) | ram_rd16(0x0146)) != 0;
+  if (!race_step) {
+    wait_one_refresh();
+    return;
+  }
+  int n = test_race_refresh_replay_next(one_player_race_nmi());
+  if (n == 0) n = g_race_60 ? 1 : g_race_refreshes;
+  wait_refreshes(n, true);
+}
+
+void platform_frame_overrun() {
+  test_race_trace_line();
+  // A fade that has reached its target stops here, as the console's did.
+  if (ram_rd16(0x0146) != 0 && ram_rd16(0x0148) == ram_rd16(0x014A)) ram_wr16(0x0146, 0);
+  if (!one_player_race_nmi()) return;
+  if ((ram_rd16(0x00B8) & 1) == 0 && ram_rd16(0x00BA) == 0 && !race_paused() && ram_rd16(0x0146) == 0)
+    wait_refreshes(g_race_60 ? 1 : g_race_refreshes, true);
+}
+
+void platform_view_flagged() {
+  if (!nmi_enabled || g_ram[0x0000] != 0x5C || nmi_target() != 0x858AF2 || ram_rd16(0x0008) != 0x8B49 ||
+      race_paused())
+    return;
+  if (g_split_smooth || g_race_60) {
+    g_split_flags++;
+    wait_refreshes((g_split_flags & 3) == 0 ? 2 : 1, true);
+  } else {
+    wait_refreshes(g_race_refreshes, true);
+  }
+}
+
+void sound_send_frame(const uint8_t* message) {
+  const uint8_t* sent = test_sound_replay_filter(message);
+  if (!sent) return;
+  std::memcpy(s_last_sound, sent, sizeof s_last_sound);
+  sequencer_message(sent);
+}
+
+const uint8_t* port_sound_last_message() { return s_last_sound; }
+
+// ---- the screen list ------------------------------------------------------------
+
+static void split_screen_list(const char* text) {
+  std::snprintf(s_screen_text, sizeof s_screen_text, "%s", text);
+  g_screen_count = 0;
+  char* p = s_screen_text;
+  while (g_screen_count < 16) {
+    g_screen_names[g_screen_count++] = p;
+    char* comma = std::strchr(p, ',');
+    if (!comma) break;
+    *comma = '\0';
+    p = comma + 1;
+  }
+}
+
+void game_entry() {
+  for (int i = 0; i < g_screen_count; i++) {
+    const char* name = g_screen_names[i];
+    if (!game_run_screen(name)) port_fatalf("unknown screen: %s", name);
+    std::printf("screen %s returned at frame %lu (game frame counter %u)\n", name, (unsigned long)g_frame_count,
+                unsigned(boot_ram::game_frame_counter));
+    std::fflush(stdout);
+  }
+  g_screen_returned = 1;
+  for (;;) platform_wait_vblank();
+}
+
+// ---- the host's side ------------------------------------------------------------
+
+static void check_game_stack_guard() {
+  if (!coro_guard_intact(coro_game_stack())) port_fatal("the game's code ran past the bottom of its stack");
+}
+
+[[noreturn]] static void end_run() {
+  coro_split_cleanup();
+  std::longjmp(g_quit_jmp, 1);
+}
+
+static void poll_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) end_run();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) end_run();
+  }
+}
+
+static uint64_t now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_nsec);
+}
+
+static void sleep_until_ns(uint64_t when) {
+  timespec t;
+  t.tv_sec = time_t(when / 1000000000ull);
+  t.tv_nsec = long(when % 1000000000ull);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+  }
+}
+
+// The absolute schedule keeps rounding from drifting; a host more than three periods
+// late starts a new schedule instead of running the game fast to catch up.
+PaceStep port_pace_step(uint64_t now, uint64_t next_due) {
+  PaceStep step{0, next_due};
+  if (step.next_due == 0) step.next_due = now + k_refresh_ns;
+  if (now < step.next_due) {
+    step.sleep_until = step.next_due;
+    step.next_due += k_refresh_ns;
+  } else if (now - step.next_due > k_resync_ns) {
+    step.next_due = now + k_refresh_ns;
+  } else {
+    step.next_due += k_refresh_ns;
+  }
+  return step;
+}
+
+static void pace() {
+  if (test_fast()) return;
+  PaceStep step = port_pace_step(now_ns(), g_next_frame_ns);
+  if (step.sleep_until) sleep_until_ns(step.sleep_until);
+  g_next_frame_ns = step.next_due;
+}
+
+static void present_placeholder() {
+  if (!g_renderer) return;
+  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_renderer);
+  SDL_RenderPresent(g_renderer);
+}
+
+static void host_refresh() {
+  check_game_stack_guard();
+  poll_events();
+  test_apply_input(g_frame_count);
+  test_apply_sound_effects(g_frame_count);
+  test_apply_wram_handovers(g_frame_count);
+  test_write_wram_out(g_frame_count);
+  if (g_split_active) {
+    if (g_task2_running) coro_run_task2();
+    present_placeholder();
+  } else {
+    if (nmi_enabled) run_nmi_dispatch();
+    present_placeholder();
+  }
+  mixer_output_frame();
+  pace();
+  g_frame_count++;
+  if (g_frame_limit && g_frame_count >= g_frame_limit) end_run();
+}
+
+int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_limit) {
+  g_screen_returned = 0;
+  test_reset_playback();
+  g_frame_count = 0;
+  g_next_frame_ns = 0;
+  g_renderer = renderer;
+  g_frame_limit = refresh_limit;
+  if (g_renderer && !g_texture) {
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 224);
+    if (!g_texture) port_fatal("SDL_CreateTexture failed");
+    SDL_SetTextureScaleMode(g_texture, SDL_ScaleModeNearest);
+  }
+  if (setjmp(g_quit_jmp) == 0) {
+    std::memset(g_ram, 0, sizeof g_ram);
+    if (!test_load_start_wram()) interrupt_vectors_init();
+    nmi_enabled = 1;
+    split_screen_list(screen_list);
+    uint8_t* stack = coro_game_stack();
+    std::memset(stack, 0, k_game_stack_size);
+    coro_write_guard(stack);
+    coro_start(&g_host_ctx, stack, k_game_stack_size, game_entry);
+    for (;;) {
+      host_refresh();
+      coro_switch(&g_host_ctx, &g_game_ctx, stack, k_game_stack_size);
+    }
+  }
+  test_end_run();
+  if (g_texture) {
+    SDL_DestroyTexture(g_texture);
+    g_texture = nullptr;
+  }
+  if (test_expect_return() && !g_screen_returned) {
+    std::printf("FAIL: screen %s did not return within %lu frames\n", screen_list, (unsigned long)g_frame_count);
+    std::fflush(stdout);
+    return 2;
+  }
+  return 0;
+}

@@ -18,6 +18,14 @@ uint32_t port_frame_number();
 SDL_Window* port_window();
 void port_set_window(SDL_Window* window);
 
+// One pacing decision: sleep until `sleep_until` (0: no sleep), then the next
+// refresh is due at `next_due`. `next_due` 0 means no refresh is scheduled yet.
+struct PaceStep {
+  uint64_t sleep_until;
+  uint64_t next_due;
+};
+PaceStep port_pace_step(uint64_t now, uint64_t next_due);
+
 // The game's waits (game task and second task only).
 void platform_wait_vblank();
 void platform_frame_overrun();

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything twice (a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build) and runs every test in both.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/setup.sh"
+jobs="$(nproc 2>/dev/null || echo 2)"
+status=0
+for kind in test asan; do
+  dir="$top/build/$kind"
+  extra=()
+  if [ "$kind" = asan ]; then extra=(-DZORVEK_SANITIZE=ON); fi
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== tests: $kind build =="
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
+done
+exit $status

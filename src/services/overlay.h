@@ -1,0 +1,10 @@
+// The in-game menu bar, menus and dialogs.
+#pragma once
+#include <cstdint>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+bool overlay_init(SDL_Window* window, SDL_Renderer* renderer);
+void overlay_shutdown();
+void overlay_capture_start(const char* dir, uint32_t refresh);
