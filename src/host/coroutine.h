@@ -33,6 +33,27 @@ bool coro_on_own_stack(uintptr_t address);
 // Stack guards: 16 pattern words at the bottom of a task stack.
 void coro_write_guard(void* stack);
 bool coro_guard_intact(const void* stack);
+// A run's fresh task stack: all zero, guard words at the bottom.
+void coro_clear_stack(void* stack, size_t size);
+// Host side, each time the game task has switched back: fatal when the game's code
+// wrote into its stack's guard.
+void coro_check_game_stack_guard();
+
+// One refresh wait from the task that runs now (the game task, or the second task of a
+// two-task screen): one switch to the host side that runs it.
+void coro_wait_refresh();
+// The race's waits have no meaning on a two-task screen's second task: fatal there.
+void coro_check_race_wait();
+
+// Bounds of the stack that holds `address`: the task stack in use, or the main
+// thread's own stack. False when neither holds it. Safe inside a crash report.
+bool coro_stack_bounds_of(uintptr_t address, uintptr_t* lo, uintptr_t* hi);
+// Remembers the calling thread's own stack bounds (done once, before the first task
+// starts; start-up does it early so that a crash report always knows them).
+void coro_remember_thread_stack();
+// True for addresses in the inaccessible page just below the game stack: the game's
+// code ran off its stack.
+bool coro_in_game_stack_guard_page(uintptr_t address);
 
 void platform_task_split(void (*fn)(uint32_t));
 void platform_task_join();
