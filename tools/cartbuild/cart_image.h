@@ -5,6 +5,15 @@
 // Every byte placed is claimed by its area. A second area may place the same byte
 // only with `allow_same` and only with the same value (the cartridge really has tables
 // inside tables); anything else stops the build naming both areas.
+//
+// An area is one file, e.g. areas/shop.cpp:
+//   static void build_shop(CartImage& cart) {
+//     cart_place_packed(cart, "SHOP_BG2_MAP", 0x878000, shop_map());   // packed block
+//     cart_place_word(cart, 0x85D60E, 0x1234);                          // table word
+//   }
+//   ZV_CART_AREA("shop", 60, build_shop);
+// Everything placed must be generated here (patterns, gradients, shapes, tunes);
+// cart_gen.h has the console's tile and colour forms.
 #pragma once
 #include <cstdint>
 #include <string>
