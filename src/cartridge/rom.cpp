@@ -22,7 +22,7 @@ uint32_t g_rom_release = k_release_usa;
 
 static constexpr size_t k_rom_read_max = k_rom_size + k_rom_copier_header;
 
-static const RomReleaseEntry* s_extra_releases[4];
+static const RomReleaseEntry* s_extra_releases[8];
 static size_t s_extra_release_count;
 
 void rom_register_extra_release(const RomReleaseEntry* entry) {
@@ -154,17 +154,18 @@ static inline uint32_t rom_map_address(uint32_t input, uint32_t offset) {
 uint32_t zorvek_rom(uint32_t address) {
   if (!g_rom_pieces || !rom_mapped_address(address)) return address;
   uint32_t off = rom_map_offset(address);
-  // The last piece starting at or below off.
-  int lo = 0, hi = g_rom_piece_count;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (g_rom_pieces[mid].start <= off)
-      lo = mid + 1;
-    else
-      hi = mid;
+  // The last piece starting at or below off: a binary search whose steps compile to
+  // conditional moves, as the outcome of each comparison is anyone's guess.
+  const RomPiece* base = g_rom_pieces;
+  int n = g_rom_piece_count;
+  if (n <= 0) return address;
+  while (n > 1) {
+    int half = n / 2;
+    base = base[half].start <= off ? base + half : base;
+    n -= half;
   }
-  if (lo == 0) return address;
-  const RomPiece& p = g_rom_pieces[lo - 1];
+  if (base->start > off) return address;
+  const RomPiece& p = *base;
   // A gap after a piece in the same 32 KiB bank moves with it: code that indexes past
   // a table's end still lands beside that table in the other release.
   if (off < p.end || ((p.end - 1) >> 15) == (off >> 15))

@@ -18,7 +18,7 @@ struct RomReleaseEntry {
 extern const RomReleaseEntry k_releases[];
 extern const size_t k_release_count;
 // A test build accepts one more cartridge of its own making (the synthetic European
-// image): registered from that build's own objects, looked up after k_releases.
+// image): registered from that build's own objects (up to 8), looked up after k_releases.
 void rom_register_extra_release(const RomReleaseEntry* entry);
 void rom_unregister_extra_release(const RomReleaseEntry* entry);
 
