@@ -41,6 +41,20 @@ inline uint32_t hash3(const uint8_t* p) {
   return (v * 2654435761u) >> (32 - k_hash_bits);
 }
 
+// Bytes equal at a and b, at most `limit`, eight at a time.
+int match_length(const uint8_t* a, const uint8_t* b, int limit) {
+  int len = 0;
+  while (len + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) return len + (__builtin_ctzll(x ^ y) >> 3);
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) len++;
+  return len;
+}
+
 void find_matches(const uint8_t* d, size_t n, std::vector<Matches>& m) {
   m.assign(n, Matches{});
   if (n < 3) return;
@@ -55,10 +69,15 @@ void find_matches(const uint8_t* d, size_t n, std::vector<Matches>& m) {
       int dist = int(i) - p;
       if (dist > k_long_dist_max) break;
       if (dist < k_copy_dist_min) continue;
-      // Compare forward: an overlapping copy repeats what it has just written, which is
-      // the same as comparing the input with itself `dist` bytes back.
-      int len = 0;
-      while (len < cap && d[p + len] == d[i + len]) len++;
+      // How far this place can help: past the longest copy found so far (only if it
+      // matches at that byte), and up to each nearer command's own limit.
+      int limit = 0;
+      if (r.long_len < cap && (r.long_len == 0 || d[p + r.long_len] == d[i + r.long_len])) limit = cap;
+      int middle_cap = std::min(cap, k_middle_max);
+      if (dist <= k_middle_dist_max && r.middle_len < middle_cap) limit = std::max(limit, middle_cap);
+      if (dist <= k_short_dist_max && r.short_dist == 0) limit = std::max(limit, k_short_len);
+      if (limit == 0) continue;
+      int len = match_length(d + p, d + i, limit);
       if (len < 3) continue;
       if (dist <= k_short_dist_max && r.short_dist == 0) r.short_dist = uint16_t(dist);
       if (dist <= k_middle_dist_max && std::min(len, k_middle_max) > r.middle_len) {
