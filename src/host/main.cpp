@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "cartridge/rom_release.h"
 #include "cartridge/sha1.h"
 #include "host/fatal.h"
 #include "host/file_dialog.h"
@@ -23,9 +24,6 @@
 #include "services/settings.h"
 #include "sound/sound_output.h"
 
-// The release map's application lives with the release maps.
-int rom_release_apply(uint8_t* image, uint32_t release, char* detail, size_t detail_size);
-uint32_t rom_release_identity_for_tests();
 
 namespace {
 
@@ -302,7 +300,7 @@ void report_load_failure(const char* path, int status, const char* detail) {
 int load_cartridge(const char* path, uint8_t** image, char* detail) {
   size_t size = 0;
   int status = rom_load_release(path, image, &size, &g_rom_release);
-  if (status == 0 && rom_release_apply(*image, g_rom_release, detail, 256) != 0) {
+  if (status == 0 && !rom_release_apply(*image, g_rom_release, detail, 256)) {
     rom_free(*image);
     *image = nullptr;
     status = 5;
@@ -318,7 +316,7 @@ int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, ch
     int status = rom_load_release(candidate, image, &size, &g_rom_release);
     if (status != 1) {
       path = candidate;
-      if (status == 0 && rom_release_apply(*image, g_rom_release, detail, 256) != 0) {
+      if (status == 0 && !rom_release_apply(*image, g_rom_release, detail, 256)) {
         rom_free(*image);
         *image = nullptr;
         status = 5;
@@ -348,7 +346,7 @@ int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, ch
   // Remembered before the release map is applied: the file itself is the right one.
   std::snprintf(remembered.rom, sizeof remembered.rom, "%s", chosen.c_str());
   settings_save_file(&remembered);
-  if (rom_release_apply(*image, g_rom_release, detail, 256) != 0) {
+  if (!rom_release_apply(*image, g_rom_release, detail, 256)) {
     rom_free(*image);
     *image = nullptr;
     return 5;
