@@ -23,6 +23,8 @@ void divide_by_zero() {
   asm volatile("xorl %%edx, %%edx\n\tmovl $1, %%eax\n\txorl %%ecx, %%ecx\n\tdivl %%ecx" ::: "eax", "ecx", "edx");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Without the sanitizer, the game stack has an inaccessible page below it.
 volatile int s_keep_going = 1;
 
 int run_off_the_stack(int depth) {
@@ -33,6 +35,7 @@ int run_off_the_stack(int depth) {
 }
 
 void overflowing_task() { run_off_the_stack(0); }
+#endif
 
 struct CrashCase {
   const char* name;
