@@ -158,7 +158,7 @@ struct CoprocSprites {
   uint8_t pad307;
   int16_t horizon;         // no part is placed below this line
   uint8_t part_mode;       // 0 none, 1 scenery, 2 car
-  uint8_t small;           // parts are 8 x 8 instead of 16 x 16
+  uint8_t small_parts;     // parts are 8 x 8 instead of 16 x 16
   int16_t origin_x, origin_y;
   uint16_t attr_add;       // added to each part's tile word
   uint16_t scale;          // scale of the car being drawn

@@ -11,7 +11,7 @@ ZV_SAVED_BSS CoprocSprites g_coproc_sp;
 static_assert(offsetof(CoprocSprites, high) == 256 && offsetof(CoprocSprites, count) == 288 &&
                   offsetof(CoprocSprites, size_bit) == 290 && offsetof(CoprocSprites, window) == 292 &&
                   offsetof(CoprocSprites, horizon_set) == 306 && offsetof(CoprocSprites, horizon) == 308 &&
-                  offsetof(CoprocSprites, part_mode) == 310 && offsetof(CoprocSprites, small) == 311 &&
+                  offsetof(CoprocSprites, part_mode) == 310 && offsetof(CoprocSprites, small_parts) == 311 &&
                   offsetof(CoprocSprites, origin_x) == 312 && offsetof(CoprocSprites, origin_y) == 314 &&
                   offsetof(CoprocSprites, attr_add) == 316 && offsetof(CoprocSprites, scale) == 318 &&
                   offsetof(CoprocSprites, valid) == 320,
@@ -147,7 +147,7 @@ static bool part_place(int16_t x, int16_t y, uint16_t tile, int s, CoprocSprite*
 int coproc_objects_part(uint16_t tile, int16_t dy, int16_t dx, CoprocSprite out[2]) {
   CoprocSprites& sp = g_coproc_sp;
   if (!sp.part_mode) return 0;
-  int s = sp.small ? 8 : 16;
+  int s = sp.small_parts ? 8 : 16;
   int16_t x = int16_t(sp.origin_x + dx);
   int16_t y = int16_t(sp.origin_y + dy);
   const int16_t* w = sp.window;
@@ -163,11 +163,11 @@ int coproc_objects_part(uint16_t tile, int16_t dy, int16_t dx, CoprocSprite out[
 void coproc_objects_list_end() {
   // After the large run the small one follows; after the small run the object is done,
   // and the next object starts with large parts again.
-  if (g_coproc_sp.small) {
+  if (g_coproc_sp.small_parts) {
     g_coproc_sp.part_mode = 0;
-    g_coproc_sp.small = 0;
+    g_coproc_sp.small_parts = 0;
   } else {
-    g_coproc_sp.small = 1;
+    g_coproc_sp.small_parts = 1;
   }
 }
 
