@@ -74,42 +74,42 @@ static bool split_race_nmi() {
 
 static bool race_paused() { return (g_ram[0x0026] & 0x10) != 0; }
 
-void platform_wait_vblank() {
-  if (g_split_active) {
-    wait_one_refresh();
-    return;
-  }
+int port_vblank_wait_length() {
+  if (g_split_active) return 1;
   bool race_step = (one_player_race_nmi() || split_race_nmi()) && (ram_rd16(0x00B8) & 1) && !race_paused() &&
                    ((ram_rd16(0x014A) & 0x0F00) | ram_rd16(0x0146)) != 0;
-  if (!race_step) {
-    wait_one_refresh();
-    return;
-  }
+  if (!race_step) return 1;
+  if (g_in_task2) port_fatal("a refresh asked from the two-task screen's second task");
   int n = test_race_refresh_replay_next(one_player_race_nmi());
-  if (n == 0) n = g_race_60 ? 1 : g_race_refreshes;
-  wait_refreshes(n, true);
+  return n ? n : g_race_60 ? 1 : g_race_refreshes;
 }
 
-void platform_frame_overrun() {
+void platform_wait_vblank() { wait_refreshes(port_vblank_wait_length(), false); }
+
+int port_overrun_wait_length() {
   test_race_trace_line();
   // A fade that has reached its target stops here, as the console's did.
   if (ram_rd16(0x0146) != 0 && ram_rd16(0x0148) == ram_rd16(0x014A)) ram_wr16(0x0146, 0);
-  if (!one_player_race_nmi()) return;
+  if (!one_player_race_nmi()) return 0;
   if ((ram_rd16(0x00B8) & 1) == 0 && ram_rd16(0x00BA) == 0 && !race_paused() && ram_rd16(0x0146) == 0)
-    wait_refreshes(g_race_60 ? 1 : g_race_refreshes, true);
+    return g_race_60 ? 1 : g_race_refreshes;
+  return 0;
 }
 
-void platform_view_flagged() {
+void platform_frame_overrun() { wait_refreshes(port_overrun_wait_length(), true); }
+
+int port_view_wait_length() {
   if (!nmi_enabled || g_ram[0x0000] != 0x5C || nmi_target() != 0x858AF2 || ram_rd16(0x0008) != 0x8B49 ||
       race_paused())
-    return;
+    return 0;
   if (g_split_smooth || g_race_60) {
     g_split_flags++;
-    wait_refreshes((g_split_flags & 3) == 0 ? 2 : 1, true);
-  } else {
-    wait_refreshes(g_race_refreshes, true);
+    return (g_split_flags & 3) == 0 ? 2 : 1;
   }
+  return g_race_refreshes;
 }
+
+void platform_view_flagged() { wait_refreshes(port_view_wait_length(), true); }
 
 void sound_send_frame(const uint8_t* message) {
   const uint8_t* sent = test_sound_replay_filter(message);
@@ -148,10 +148,6 @@ void game_entry() {
 }
 
 // ---- the host's side ------------------------------------------------------------
-
-static void check_game_stack_guard() {
-  if (!coro_guard_intact(coro_game_stack())) port_fatal("the game's code ran past the bottom of its stack");
-}
 
 [[noreturn]] static void end_run() {
   coro_split_cleanup();
@@ -211,7 +207,7 @@ static void present_placeholder() {
 }
 
 static void host_refresh() {
-  check_game_stack_guard();
+  coro_check_game_stack_guard();
   poll_events();
   test_apply_input(g_frame_count);
   test_apply_sound_effects(g_frame_count);
@@ -248,8 +244,7 @@ int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_l
     nmi_enabled = 1;
     split_screen_list(screen_list);
     uint8_t* stack = coro_game_stack();
-    std::memset(stack, 0, k_game_stack_size);
-    coro_write_guard(stack);
+    coro_clear_stack(stack, k_game_stack_size);
     coro_start(&g_host_ctx, stack, k_game_stack_size, game_entry);
     for (;;) {
       host_refresh();

@@ -12,6 +12,7 @@ extern uint32_t g_frame_count;     // saved section
 extern uint32_t g_frame_limit;
 extern int nmi_enabled;            // saved section
 extern int g_screen_returned;      // saved section
+extern uint32_t g_split_flags;     // the split race's smooth pacing counter (saved section)
 
 int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_limit);
 uint32_t port_frame_number();
@@ -30,6 +31,12 @@ PaceStep port_pace_step(uint64_t now, uint64_t next_due);
 void platform_wait_vblank();
 void platform_frame_overrun();
 void platform_view_flagged();
+
+// How many refreshes the next wait of each kind lasts (0: no wait), from the game's
+// state now; the waits above switch to the host that many times.
+int port_vblank_wait_length();
+int port_overrun_wait_length();
+int port_view_wait_length();
 
 // Race pacing switches, set at start-up.
 void port_set_race_refreshes(int n);

@@ -125,9 +125,9 @@ bool port_set_race_refresh_replay(const char* path) {
 
 bool test_fast() { return s_fast; }
 bool test_expect_return() { return s_expect_return; }
-void test_reset_playback() {
-  for (Handover& h : s_handovers) h.done = false;
-}
+// Hand-overs and the game memory output happen once a process: they are forgotten
+// when done, not rewound with the run.
+void test_reset_playback() {}
 void test_end_run() {}
 
 bool test_load_start_wram() {

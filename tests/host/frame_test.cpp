@@ -1,73 +1,55 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/entry_points.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
+#include "host/interrupts.h"
 
 namespace {
 
 int s_runs;
-std::vector<uint32_t> s_step_lengths;
 
+// The test screens run with the game's interrupt handlers off: the refresh loop itself
+// is under test, not the handlers.
 void screen_three_waits() {
+  platform_set_interrupts(0);
   s_runs++;
   for (int i = 0; i < 3; i++) platform_wait_vblank();
 }
 
 void screen_forever() {
+  platform_set_interrupts(0);
   for (;;) platform_wait_vblank();
-}
-
-// Sets game memory up as the one-player race does while a finished race frame waits
-// for its vertical blank, then measures a few race steps.
-void screen_race_steps() {
-  g_ram[0x0000] = 0x5C;
-  ram_wr24(0x0001, 0x858377);
-  ram_wr16(0x0008, 0x83CE);
-  ram_wr16(0x014A, 0x0F00);
-  for (int i = 0; i < 3; i++) {
-    ram_wr16(0x00B8, 1);
-    uint32_t before = port_frame_number();
-    platform_wait_vblank();
-    s_step_lengths.push_back(port_frame_number() - before);
-  }
-  // A paused race waits single refreshes.
-  g_ram[0x0026] = 0x10;
-  uint32_t before = port_frame_number();
-  platform_wait_vblank();
-  s_step_lengths.push_back(port_frame_number() - before);
-  g_ram[0x0026] = 0;
-}
-
-void screen_split_views() {
-  g_ram[0x0000] = 0x5C;
-  ram_wr24(0x0001, 0x858AF2);
-  ram_wr16(0x0008, 0x8B49);
-  for (int i = 0; i < 4; i++) {
-    uint32_t before = port_frame_number();
-    platform_view_flagged();
-    s_step_lengths.push_back(port_frame_number() - before);
-  }
 }
 
 struct RegisterScreens {
   RegisterScreens() {
     game_add_test_screen("t_three", screen_three_waits);
     game_add_test_screen("t_forever", screen_forever);
-    game_add_test_screen("t_race", screen_race_steps);
-    game_add_test_screen("t_split", screen_split_views);
   }
 } s_register;
+
+// Game memory as the one-player race leaves it while a finished race frame waits for
+// its vertical blank.
+void set_race_waiting(uint32_t target, uint16_t sub) {
+  std::memset(g_ram, 0, k_ram_size);
+  nmi_enabled = 1;
+  g_ram[0x0000] = 0x5C;
+  ram_wr24(0x0001, target);
+  ram_wr16(0x0008, sub);
+  ram_wr16(0x00B8, 1);
+  ram_wr16(0x014A, 0x0F00);
+}
 
 class FrameLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     s_runs = 0;
-    s_step_lengths.clear();
     port_set_fast(true);
     port_set_test_options(0, false);
     port_set_race_refreshes(2);
@@ -109,31 +91,72 @@ TEST_F(FrameLoop, RaceStepLengthFollowsThePacingSettings) {
   struct Case {
     int refreshes;
     bool race_60;
-    std::vector<uint32_t> expected;
+    int step;
   };
-  const Case cases[] = {
-      {2, false, {2, 2, 2, 1}},
-      {3, false, {3, 3, 3, 1}},
-      {3, true, {1, 1, 1, 1}},
-  };
-  for (const Case& c : cases) {
-    s_step_lengths.clear();
+  for (const Case& c : {Case{2, false, 2}, Case{3, false, 3}, Case{3, true, 1}}) {
     port_set_race_refreshes(c.refreshes);
     port_set_race_60(c.race_60);
-    port_run(nullptr, "t_race", 100);
-    EXPECT_EQ(s_step_lengths, c.expected) << "race_refreshes " << c.refreshes << " race_60 " << c.race_60;
+    set_race_waiting(0x858377, 0x83CE);
+    EXPECT_EQ(port_vblank_wait_length(), c.step) << c.refreshes << " " << c.race_60;
+    set_race_waiting(0x858AF2, 0x8B49);  // the split race's steps follow the same setting
+    EXPECT_EQ(port_vblank_wait_length(), c.step) << c.refreshes << " " << c.race_60;
   }
+  port_set_race_refreshes(3);
+  port_set_race_60(false);
+  // Each condition of a race step, broken in turn, leaves a single refresh.
+  struct Broken {
+    const char* name;
+    void (*apply)();
+  };
+  const Broken broken[] = {
+      {"NMI off", [] { nmi_enabled = 0; }},
+      {"not a long jump", [] { g_ram[0x0000] = 0x00; }},
+      {"another sub-handler", [] { ram_wr16(0x0008, 0x83CF); }},
+      {"another handler", [] { ram_wr24(0x0001, 0x858378); }},
+      {"frame not finished", [] { ram_wr16(0x00B8, 0); }},
+      {"paused", [] { g_ram[0x0026] = 0x10; }},
+      {"dark and no fade", [] { ram_wr16(0x014A, 0x00FF); }},
+  };
+  for (const Broken& b : broken) {
+    set_race_waiting(0x858377, 0x83CE);
+    b.apply();
+    EXPECT_EQ(port_vblank_wait_length(), 1) << b.name;
+  }
+  // A running fade counts as a lit race.
+  set_race_waiting(0x858377, 0x83CE);
+  ram_wr16(0x014A, 0);
+  ram_wr16(0x0146, 2);
+  EXPECT_EQ(port_vblank_wait_length(), 3);
+}
+
+TEST_F(FrameLoop, OverrunWaitsOneMoreStepOnlyWhenTheRaceIsIdle) {
+  port_set_race_refreshes(3);
+  set_race_waiting(0x858377, 0x83CE);
+  ram_wr16(0x00B8, 0);
+  ram_wr16(0x014A, 0x0F00);
+  EXPECT_EQ(port_overrun_wait_length(), 3);
+  ram_wr16(0x00BA, 1);  // the race's refresh counter has moved: no extra wait
+  EXPECT_EQ(port_overrun_wait_length(), 0);
+  // A fade that reached its target is stopped, even outside the one-player race.
+  set_race_waiting(0x858AF2, 0x8B49);
+  ram_wr16(0x0146, 4);
+  ram_wr16(0x0148, 0x0F00);
+  EXPECT_EQ(port_overrun_wait_length(), 0);
+  EXPECT_EQ(ram_rd16(0x0146), 0);
 }
 
 TEST_F(FrameLoop, SplitRaceViews) {
+  set_race_waiting(0x858AF2, 0x8B49);
   port_set_split_smooth(true);
-  port_run(nullptr, "t_split", 100);
-  EXPECT_EQ(s_step_lengths, (std::vector<uint32_t>{1, 1, 1, 2}));
-  s_step_lengths.clear();
+  g_split_flags = 0;
+  std::vector<int> lengths;
+  for (int i = 0; i < 4; i++) lengths.push_back(port_view_wait_length());
+  EXPECT_EQ(lengths, (std::vector<int>{1, 1, 1, 2}));
   port_set_split_smooth(false);
   port_set_race_refreshes(3);
-  port_run(nullptr, "t_split", 100);
-  EXPECT_EQ(s_step_lengths, (std::vector<uint32_t>{3, 3, 3, 3}));
+  EXPECT_EQ(port_view_wait_length(), 3);
+  g_ram[0x0026] = 0x10;
+  EXPECT_EQ(port_view_wait_length(), 0);
 }
 
 TEST_F(FrameLoop, RaceRefreshesAcceptsOnlyTwoOrThree) {
