@@ -20,6 +20,8 @@ def main():
     p.add_argument('--no-stdout', action='append', default=[])
     p.add_argument('--file', action='append', default=[])
     p.add_argument('--copy', action='append', default=[])
+    p.add_argument('--copy-with-header', action='append', default=[],
+                   help='SRC=DEST: copy with a 512-byte copier header in front')
     p.add_argument('--env', action='append', default=[])
     p.add_argument('--leaves-nothing', action='store_true')
     p.add_argument('--timeout', type=float, default=120)
@@ -33,6 +35,10 @@ def main():
             src, dest = c.split('=', 1)
             os.makedirs(os.path.dirname(os.path.join(work, dest)) or work, exist_ok=True)
             shutil.copy(src, os.path.join(work, dest))
+        for c in a.copy_with_header:
+            src, dest = c.split('=', 1)
+            with open(src, 'rb') as f, open(os.path.join(work, dest), 'wb') as g:
+                g.write(bytes(512) + f.read())
         before = set(os.listdir(work))
         env = dict(os.environ)
         env.setdefault('ZORVEK_HEADLESS', '1')

@@ -90,3 +90,10 @@ zorvek_e2e(run.missing_sound_replay_skips_any_run zorvek-test
 zorvek_e2e(run.unknown_screen zorvek-test
   CHECKS --exit 1 --stderr "^FATAL \\(frame 0\\): unknown screen: nonsense$" --leaves-nothing
   ARGS --frames 5 --screen nonsense ${ZORVEK_TEST_CARTRIDGE})
+zorvek_e2e(cartridge.check_rom_european_test_image zorvek-test
+  CHECKS --exit 0 --stdout "^OK: .*test-cartridge-eu.sfc \\(1048576 bytes, SHA-1 verified, Europe\\)$"
+  ARGS --check-rom ${ZORVEK_TEST_CARTRIDGE_EU})
+zorvek_e2e(cartridge.copier_header_accepted zorvek-test
+  CHECKS --exit 0 --stdout "^OK: .*with-header.smc \\(1048576 bytes, SHA-1 verified, USA\\)$"
+         --copy-with-header ${ZORVEK_TEST_CARTRIDGE}=with-header.smc
+  ARGS --check-rom with-header.smc)
