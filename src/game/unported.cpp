@@ -18,7 +18,3 @@ void ticker_screen() { platform_unported("ticker_screen"); }
 void race_wrapper() { platform_unported("race_wrapper"); }
 void ending_run(unsigned) { platform_unported("ending_run"); }
 void race_frame_wait() { platform_unported("race_frame_wait"); }
-void sound_boot(unsigned) { platform_unported("sound_boot"); }
-void sound_load_menu(unsigned, unsigned) { platform_unported("sound_load_menu"); }
-void sound_load_set(unsigned, unsigned) { platform_unported("sound_load_set"); }
-void port_sound_print_set_summary() { platform_unported("port_sound_print_set_summary"); }
