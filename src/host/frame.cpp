@@ -214,8 +214,12 @@ static void host_refresh() {
   test_apply_wram_handovers(g_frame_count);
   test_write_wram_out(g_frame_count);
   if (g_split_active) {
+    // The two halves of a two-task screen, in the console's order: the raster side,
+    // the second task, the picture, then the vertical-blank side.
+    interrupt_two_task_irq_side();
     if (g_task2_running) coro_run_task2();
     present_placeholder();
+    interrupt_two_task_nmi_side();
   } else {
     if (nmi_enabled) run_nmi_dispatch();
     present_placeholder();
