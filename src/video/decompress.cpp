@@ -6,6 +6,7 @@
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "video/decompress_ram.h"
+#include "video/video_events.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ uint16_t queue_unpacked_upload(uint16_t d, uint8_t source_bank, uint16_t source_
   DecompressCells cells{d};
   // The refresh interrupt is still uploading the previous block out of the slot.
   while (cells.slot_count() != 0) platform_wait_vblank();
+  // Tells asset capture which packed block the coming upload holds.
+  video_note_source(uint32_t(source_bank) << 16 | source_offset, vram);
   uint16_t to = cells.unpack_to();
   uint16_t count = decompress_near(d, source_bank, source_offset, 0x7F, to, end_offset);
   cells.slot_vram() = vram;

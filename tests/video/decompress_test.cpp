@@ -9,6 +9,7 @@
 #include "cartridge/rom.h"
 #include "host/game_memory.h"
 #include "pack/pack.h"
+#include "video/asset_hooks.h"
 #include "video/decompress_ram.h"
 
 namespace {
@@ -272,7 +273,11 @@ TEST_F(Decompress, QueuedUploadFillsTheSlot) {
   c.slot_count() = 0;
   put_rom(0x85FA8B, {0x02, 0x01, 0x02, 0x41, 0x00});
   uint16_t end = 0;
+  asset_hooks_log(true);
   EXPECT_EQ(queue_unpacked_upload(0x0100, 0x85, 0xFA8B, 0x7000, &end), 6);
+  // Asset capture learns the packed block's address before the upload.
+  EXPECT_NE(asset_hooks_text().find("source 85FA8B"), std::string::npos) << asset_hooks_text();
+  asset_hooks_log(false);
   EXPECT_EQ(ram(0x12400, 6), Bytes({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(uint16_t(c.slot_count()), 6);
   EXPECT_EQ(uint16_t(c.slot_source()), 0x2400);
