@@ -50,6 +50,7 @@ void port_set_race_refreshes(int n) {
 void port_set_race_60(bool on) { g_race_60 = on; }
 void port_set_split_smooth(bool on) { g_split_smooth = on; }
 int port_race_refreshes() { return g_race_refreshes; }
+bool port_race_60() { return g_race_60; }
 
 // ---- the game's side ------------------------------------------------------------
 

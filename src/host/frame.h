@@ -43,6 +43,7 @@ void port_set_race_refreshes(int n);
 void port_set_race_60(bool on);
 void port_set_split_smooth(bool on);
 int port_race_refreshes();
+bool port_race_60();
 
 // Test options handed over by start-up.
 void port_set_test_options(uint32_t press_refresh, bool expect_return);

@@ -16,9 +16,6 @@ ZV_SAVED_BSS uint16_t g_irq_v;
 
 static void (*s_dispatch_override)();
 
-// The refresh loop's pacing switch; the loop defines it once it exports the setting.
-__attribute__((weak)) bool port_race_60() { return false; }
-
 // The console's interrupt-enable register: bit 7 turns the vertical-blank NMI on.
 void platform_set_interrupts(uint8_t value) { nmi_enabled = (value & 0x80) != 0; }
 void platform_set_irq_v(uint16_t line) { g_irq_v = line; }
