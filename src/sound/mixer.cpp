@@ -73,6 +73,14 @@ void mixer_open_device() {
   SDL_PauseAudioDevice(s_device, 0);
 }
 
+uint32_t mixer_device_queued() { return s_device ? SDL_GetQueuedAudioSize(s_device) : 0; }
+
+void mixer_close_device() {
+  if (!s_device) return;
+  SDL_CloseAudioDevice(s_device);
+  s_device = 0;
+}
+
 static void put_le(uint8_t* p, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; i++) p[i] = uint8_t(v >> (8 * i));
 }
@@ -312,8 +320,10 @@ uint64_t mixer_render(float* out, int frames) {
   if (frames < 0) frames = 0;
   if (frames > k_mixer_max_frames) frames = k_mixer_max_frames;
   float send[k_mixer_max_frames * 2];
-  std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
-  std::memset(send, 0, sizeof(float) * 2 * size_t(frames));
+  if (frames > 0) {
+    std::memset(out, 0, sizeof(float) * 2 * size_t(frames));
+    std::memset(send, 0, sizeof(float) * 2 * size_t(frames));
+  }
   for (MixerVoice& v : g_voice)
     if (v.stage != k_stage_off && v.sample) mix_voice(v, out, send, frames);
 

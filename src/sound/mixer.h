@@ -45,6 +45,10 @@ extern uint32_t g_clipped;
 void mixer_open_device();
 void mixer_open_wav(const char* path);
 void mixer_close_wav();
+// Bytes waiting in the device's queue (0 without a device); closing the device ends the
+// live output.
+uint32_t mixer_device_queued();
+void mixer_close_device();
 
 void mixer_start(int voice, const ConvertedSample* sample, double hz, float left, float right,
                  const EnvelopeTimes* env, int let_go, int echo);

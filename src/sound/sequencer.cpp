@@ -206,7 +206,8 @@ void voice_note(int voice, int instrument, uint16_t pitch, int velocity, int eff
 // did, and past the last table nothing.
 static uint8_t table_byte(const uint8_t (*tables)[16], int table, int at) {
   int i = table * 16 + at;
-  return i < 256 ? tables[0][i] : 0;
+  const uint8_t* all = &tables[0][0];   // the 16 tables lie end to end
+  return i < 256 ? all[i] : 0;
 }
 
 static void start_song(int number) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -261,6 +264,31 @@ TEST_F(Mixer, WavFileHeaderAndSamples) {
   EXPECT_EQ(int16_t(b[last] | b[last + 1] << 8), 16384);
   EXPECT_EQ(int16_t(b[last + 2] | b[last + 3] << 8), -8192);
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The live output on SDL's dummy device: 50 ms of silence first, then each refresh's
+// frames until about 100 ms wait in the queue; beyond that refreshes are dropped.
+TEST_F(Mixer, TheDeviceQueueStaysNearATenthOfASecond) {
+  const char* headless = std::getenv("ZORVEK_HEADLESS");
+  std::string saved = headless ? headless : "";
+  unsetenv("ZORVEK_HEADLESS");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  mixer_open_device();
+  if (headless) setenv("ZORVEK_HEADLESS", saved.c_str(), 1);
+  if (mixer_device_queued() == 0) GTEST_SKIP() << "no dummy audio device here";
+  EXPECT_LE(mixer_device_queued(), 19200u);
+  Pcm dc(std::vector<int16_t>(16, 1000), 0, true);
+  mixer_start(0, &dc.s, 32000.0, 1.0f, 1.0f, &k_flat, 0, 0);
+  for (int i = 0; i < 30; i++) mixer_output_frame();
+  EXPECT_GT(mixer_device_queued(), 19200u);
+  EXPECT_LE(mixer_device_queued(), 38336u + 799u * 8u);
+  mixer_close_device();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  EXPECT_EQ(mixer_device_queued(), 0u);
 }
 
 }  // namespace
