@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cartridge_fixture.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,22 +22,17 @@ void install(uint8_t opcode, uint32_t target, uint16_t sub) {
   ram_wr16(0x0008, sub);
 }
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public CartridgeTest {
  protected:
   void SetUp() override {
-    saved_rom_ = g_rom;
-    image_.assign(k_rom_size, 0);
-    g_rom = image_.data();
-    std::memset(g_ram, 0, k_ram_size);
+    CartridgeTest::SetUp();
     interrupt_set_dispatch_override(nullptr);
     asset_hooks_log(true);
   }
   void TearDown() override {
     asset_hooks_log(false);
-    g_rom = saved_rom_;
+    CartridgeTest::TearDown();
   }
-  std::vector<uint8_t> image_;
-  const uint8_t* saved_rom_ = nullptr;
 };
 
 TEST_F(Dispatch, VectorsAtRunStart) {

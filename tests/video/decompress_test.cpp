@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cartridge_fixture.h"
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -16,32 +18,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A cartridge image of our own under g_rom, and game memory cleared, for each test.
-class Decompress : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_rom_ = g_rom;
-    image_.assign(k_rom_size, 0);
-    g_rom = image_.data();
-    std::memset(g_ram, 0, k_ram_size);
-  }
-  void TearDown() override { g_rom = saved_rom_; }
-
-  void put_rom(uint32_t address, const Bytes& b) {
-    for (size_t i = 0; i < b.size(); i++) image_[rom_bus_offset(address + uint32_t(i))] = b[i];
-  }
-  static void put_ram(uint32_t index, const Bytes& b) {
-    for (size_t i = 0; i < b.size(); i++) ram_wr8(index + uint32_t(i), b[i]);
-  }
-  static Bytes ram(uint32_t index, size_t n) {
-    Bytes out(n);
-    for (size_t i = 0; i < n; i++) out[i] = ram_rd8(index + uint32_t(i));
-    return out;
-  }
-
-  std::vector<uint8_t> image_;
-  const uint8_t* saved_rom_ = nullptr;
-};
+class Decompress : public CartridgeTest {};
 
 struct Example {
   const char* name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cartridge_fixture.h"
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -19,22 +21,16 @@ namespace {
 
 using namespace video_ram;
 
-class VideoDma : public ::testing::Test {
+class VideoDma : public CartridgeTest {
  protected:
   void SetUp() override {
-    saved_rom_ = g_rom;
-    image_.assign(k_rom_size, 0);
-    g_rom = image_.data();
-    std::memset(g_ram, 0, k_ram_size);
+    CartridgeTest::SetUp();
     for (int r = 0; r < k_note_kinds; r++) asset_hooks_set_result(AssetNote(r), 0);
     asset_hooks_log(true);
   }
   void TearDown() override {
     asset_hooks_log(false);
-    g_rom = saved_rom_;
-  }
-  void put_rom(uint32_t address, const std::vector<uint8_t>& b) {
-    for (size_t i = 0; i < b.size(); i++) image_[rom_bus_offset(address + uint32_t(i))] = b[i];
+    CartridgeTest::TearDown();
   }
   // The log's lines that start with `prefix`.
   static std::string lines(const char* prefix) {
@@ -49,9 +45,6 @@ class VideoDma : public ::testing::Test {
     upload_budget = 4096;
     vram_queue_drain();
   }
-
-  std::vector<uint8_t> image_;
-  const uint8_t* saved_rom_ = nullptr;
 };
 
 TEST_F(VideoDma, QueueDrainsWithinTheBudgetAcrossRefreshes) {
