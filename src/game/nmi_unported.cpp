@@ -2,9 +2,6 @@
 
 #include "host/fatal.h"
 
-void pads_read() { platform_unported("pads_read"); }
-void pads_read_long() { platform_unported("pads_read_long"); }
-void pads_read_long_2() { platform_unported("pads_read_long_2"); }
 
 void title_nmi_none() { platform_unported("title_nmi_none"); }
 void results_nmi_none() { platform_unported("results_nmi_none"); }
