@@ -1,5 +1,7 @@
 #include "host/program_image.h"
 
+#include <elf.h>
+#include <link.h>
 #include <unistd.h>
 
 // The linker marks the first byte of the program's first loaded segment and the end
@@ -31,4 +33,42 @@ const char* program_image_path() {
     s_path_read = true;
   }
   return s_path;
+}
+
+namespace {
+struct LoadSearch {
+  ProgramLoad found;
+  bool done;
+};
+}  // namespace
+
+// The first object the dynamic linker lists is the program itself.
+static int program_load_of_first(dl_phdr_info* info, size_t, void* data) {
+  auto* search = static_cast<LoadSearch*>(data);
+  uintptr_t low = UINTPTR_MAX, high = 0;
+  const ElfW(Ehdr)* header = nullptr;
+  for (int i = 0; i < info->dlpi_phnum; i++) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD) continue;
+    uintptr_t start = uintptr_t(ph.p_vaddr) & ~uintptr_t(ph.p_align ? ph.p_align - 1 : 0);
+    if (start < low) low = start;
+    if (uintptr_t(ph.p_vaddr + ph.p_memsz) > high) high = uintptr_t(ph.p_vaddr + ph.p_memsz);
+    // The segment that maps the start of the file holds the ELF header.
+    if (ph.p_offset == 0) header = reinterpret_cast<const ElfW(Ehdr)*>(info->dlpi_addr + ph.p_vaddr);
+  }
+  if (high == 0) return 1;
+  search->found.linked_load = low;
+  search->found.load = info->dlpi_addr + low;
+  search->found.end = info->dlpi_addr + high;
+  search->found.relocatable = info->dlpi_addr != 0 || (header && header->e_type == ET_DYN);
+  search->done = true;
+  return 1;
+}
+
+bool program_image_load(ProgramLoad* out) {
+  LoadSearch search{};
+  dl_iterate_phdr(program_load_of_first, &search);
+  if (!search.done) return false;
+  *out = search.found;
+  return true;
 }
