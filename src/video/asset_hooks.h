@@ -1,10 +1,10 @@
 // Where the recorded video calls hand their notes on: the asset capture's entry points
-// and the renderers' notes taken in the refresh interrupt.
+// (video/assets.h does the work) and the renderers' notes taken in the refresh interrupt.
 //
-// The capture that recognises uploads is not in the program yet, so each entry point
-// records its call instead: a counter per note, and, while a log is switched on, one
-// line per call in order. The uploads' notes answer 0 ("not taken") unless a result has
-// been set, which lets the word notes' chain be followed.
+// Every note is counted. While a log is switched on, a note is written as one line
+// instead of being captured, and the uploads' and words' notes answer the result set for
+// them (0, "not taken", by default): tests of the modules that send the notes see what
+// was sent, in order, without a catalogue behind it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,11 +53,12 @@ enum AssetNote : int {
   k_note_kinds
 };
 
-// Starts a fresh log (on) or stops logging (off); the counters restart either way.
+// Starts a fresh log (on) or stops logging and goes back to capturing (off); the
+// counters restart either way.
 void asset_hooks_log(bool on);
 // The calls since the log was switched on, one per line: the note's name and its
 // arguments in hexadecimal ("upload_at 5AB8 7E2000 10").
 std::string asset_hooks_text();
 uint32_t asset_hooks_count(AssetNote note);
-// What an upload or word note answers from now on (0 by default).
+// What an upload or word note answers while the log is on (0 by default).
 void asset_hooks_set_result(AssetNote note, int result);
