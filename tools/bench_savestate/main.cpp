@@ -22,17 +22,23 @@
 
 namespace {
 
+volatile bool s_waiting = true;
+
 // A game task that waits deep in its stack, as the race does in the middle of its frame.
 int descend(int depth) {
   volatile uint8_t frame[256];
   frame[0] = uint8_t(depth);
   if (depth == 0) {
-    for (;;) coro_wait_refresh();
+    while (s_waiting) coro_wait_refresh();
+    return 0;
   }
   return descend(depth - 1) + frame[0];
 }
 
-void game_task() { descend(200); }
+void game_task() {
+  descend(200);
+  for (;;) coro_wait_refresh();
+}
 
 double now_ms() {
   using namespace std::chrono;
