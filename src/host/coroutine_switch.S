@@ -26,6 +26,10 @@
         .cfi_adjust_cfa_offset 8
         subq    $16, %rsp
         .cfi_adjust_cfa_offset 16
+        // The control words take 6 of these 16 bytes; clear the rest so two runs that
+        // did the same work leave byte-identical stacks.
+        movq    $0, (%rsp)
+        movq    $0, 8(%rsp)
         stmxcsr 8(%rsp)
         fnstcw  (%rsp)
         movq    %rbp, 0(%rdi)

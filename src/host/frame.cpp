@@ -17,7 +17,11 @@
 #include "host/game_memory.h"
 #include "host/interrupts.h"
 #include "host/state_section.h"
+#include "host/report.h"
 #include "host/test_options.h"
+#include "input/input.h"
+#include "services/overlay.h"
+#include "services/savestate.h"
 #include "sound/sound_output.h"
 
 ZV_SAVED_BSS uint32_t g_frame_count;
@@ -38,7 +42,8 @@ static int g_screen_count;
 
 static int g_race_refreshes = 2;
 static bool g_race_60, g_split_smooth;
-static uint8_t s_last_sound[16];
+// The last message goes with the game: a load or reset brings back its own.
+ZV_SAVED_BSS static uint8_t s_last_sound[16];
 
 uint32_t port_frame_number() { return g_frame_count; }
 SDL_Window* port_window() { return s_window; }
@@ -155,12 +160,51 @@ void game_entry() {
   std::longjmp(g_quit_jmp, 1);
 }
 
+static void step_slot(int by) {
+  savestate_set_current_slot(savestate_current_slot() + by);
+  char what[64], text[96];
+  savestate_describe(savestate_current_slot(), what, sizeof what);
+  std::snprintf(text, sizeof text, "Slot %d: %s", savestate_current_slot() + 1, what);
+  savestate_notify(s_window, g_frame_count, text);
+}
+
+// Returns true when the host itself used the key press.
+static bool host_key(const SDL_KeyboardEvent& key) {
+  SDL_Keycode k = key.keysym.sym;
+  bool repeat = key.repeat != 0;
+  if (k == SDLK_v && (key.keysym.mod & KMOD_CTRL)) {
+    // Ctrl+V belongs to the password typer, never to the game.
+    port_input_hide_key(SDL_SCANCODE_V);
+    return true;
+  }
+  switch (k) {
+    case SDLK_ESCAPE:
+      if (!repeat) end_run();
+      return false;
+    case SDLK_F12:
+      if (!repeat) port_report_mark(g_frame_count);
+      return false;
+    case SDLK_F5:
+    case SDLK_F9:
+      if (!repeat) savestate_request(k == SDLK_F5 ? 1 : 2, -1);
+      return true;
+    case SDLK_F6:
+    case SDLK_F7:
+      if (!repeat) step_slot(k == SDLK_F6 ? -1 : 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
 static void poll_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) end_run();
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) end_run();
+    if (e.type == SDL_KEYDOWN && host_key(e.key)) continue;
+    port_input_event(&e);
   }
+  port_input_set_blocked(overlay_open());
 }
 
 static uint64_t now_ns() {
@@ -209,10 +253,13 @@ static void present_placeholder() {
 
 static void host_refresh() {
   coro_check_game_stack_guard();
+  state_point();
   poll_events();
   test_apply_input(g_frame_count);
   test_apply_sound_effects(g_frame_count);
+  port_report_refresh(g_frame_count);
   test_apply_wram_handovers(g_frame_count);
+  test_pads_trace(g_frame_count);
   test_write_wram_out(g_frame_count);
   if (g_split_active) {
     // The two halves of a two-task screen, in the console's order: the raster side,
@@ -227,6 +274,8 @@ static void host_refresh() {
   }
   mixer_output_frame();
   pace();
+  savestate_frame_end(s_window, g_frame_count, nullptr, 256 * 224, g_ram, k_ram_size, s_last_sound,
+                      mixer_frame_hash());
   g_frame_count++;
   if (g_frame_limit && g_frame_count >= g_frame_limit) end_run();
 }
@@ -236,6 +285,7 @@ int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_l
   test_reset_playback();
   g_frame_count = 0;
   g_next_frame_ns = 0;
+  savestate_init(coro_game_stack(), k_game_stack_size, &g_game_ctx, g_ram);
   g_renderer = renderer;
   g_frame_limit = refresh_limit;
   if (g_renderer && !g_texture) {

@@ -17,6 +17,7 @@
 #include "host/frame.h"
 #include "host/report.h"
 #include "host/window_icon.h"
+#include "input/input.h"
 #include "screens/presenter.h"
 #include "services/overlay.h"
 #include "services/savestate.h"
@@ -278,7 +279,10 @@ struct Resources {
 int release_and_exit(Resources& r, int code) {
   if (r.renderer) SDL_DestroyRenderer(r.renderer);
   if (r.window) SDL_DestroyWindow(r.window);
-  if (r.sdl) SDL_Quit();
+  if (r.sdl) {
+    port_input_shutdown();
+    SDL_Quit();
+  }
   if (r.image) rom_free(r.image);
   r = Resources{};
   return code;

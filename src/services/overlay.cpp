@@ -8,6 +8,7 @@ static uint32_t s_capture_refresh;
 
 bool overlay_init(SDL_Window*, SDL_Renderer*) { return false; }
 void overlay_shutdown() {}
+bool overlay_open() { return false; }
 void overlay_capture_start(const char* dir, uint32_t refresh) {
   s_capture_dir = dir;
   s_capture_refresh = refresh;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/cartridge_fixture.h"
 
 #include <cstring>
@@ -83,18 +85,29 @@ TEST_F(Dispatch, EveryTargetReachesItsHandler) {
     const char* reached;
   };
   const Case cases[] = {
-      {0x808807, 0x8934, 0x00, "pads_read_long"},  {0x808807, 0xD784, 0x00, "pads_read_long"},
-      {0x808807, 0xE175, 0x00, "pads_read_long"},  {0x808807, 0xE28C, 0x00, "pads_read_long"},
+      {0x808807, 0x8934, 0x00, nullptr},  {0x808807, 0xD784, 0x00, nullptr},
+      {0x808807, 0xE175, 0x00, nullptr},  {0x808807, 0xE28C, 0x00, nullptr},
       {0x808807, 0xFBD1, 0x04, "title_nmi_none"},  {0x808807, 0xFC14, 0x04, "results_nmi_none"},
       {0x808807, 0xFC5F, 0x04, "menu_vblank"},     {0x808807, 0xFCAD, 0x04, "ending_frame_a"},
       {0x808807, 0xFCCB, 0x04, "ending_frame_b"},  {0x808807, 0xFCE9, 0x04, "ending_frame_c"},
-      {0x858377, 0x838A, 0x00, "pads_read_long_2"}, {0x858377, 0x83CE, 0x00, "nmi_race_full"},
-      {0x838623, 0x0000, 0x00, "pads_read"},       {0x839721, 0x9777, 0x00, "nmi_vs_full"},
-      {0x858AF2, 0x8B05, 0x00, "pads_read_long_2"}, {0x858AF2, 0x8B49, 0x00, "nmi_mode1_full"},
+      {0x858377, 0x838A, 0x00, nullptr}, {0x858377, 0x83CE, 0x00, "nmi_race_full"},
+      {0x838623, 0x0000, 0x00, nullptr},       {0x839721, 0x9777, 0x00, "nmi_vs_full"},
+      {0x858AF2, 0x8B05, 0x00, nullptr}, {0x858AF2, 0x8B49, 0x00, "nmi_mode1_full"},
   };
   for (const Case& c : cases) {
     install(0x5C, c.target, c.sub);
     g_ram[0x0026] = c.flags;
+    if (!c.reached) {
+      // Converted all the way: the handler returns.
+      EXPECT_EXIT(
+          {
+            run_nmi_dispatch();
+            std::exit(0);
+          },
+          testing::ExitedWithCode(0), "")
+          << std::hex << c.target << " " << c.sub;
+      continue;
+    }
     EXPECT_EXIT(run_nmi_dispatch(), testing::ExitedWithCode(1),
                 std::string("the game reached ") + c.reached + ", which is not converted yet")
         << std::hex << c.target << " " << c.sub;
