@@ -571,6 +571,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--debug-report: cannot create the reports folder next to the program\n");
   std::fflush(stdout);
 
+  // The save states' notes go to the debug report; the picture's screen name, the
+  // menu's toast and the services that must forget a loaded-over past join as they come.
+  SavestateHooks hooks{};
+  hooks.report_note = port_report_note;
+  savestate_set_hooks(hooks);
+
   port_set_window(r.window);
   code = port_run(r.renderer, o.screens.c_str(), o.test_run ? o.frames : 0);
 
