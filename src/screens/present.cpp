@@ -1,0 +1,582 @@
+// The refresh's picture, from choosing its renderer to presenting the window, and the
+// picture test outputs.
+#include "screens/present.h"
+
+#include <SDL.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cartridge/rom.h"
+#include "host/fatal.h"
+#include "host/frame.h"
+#include "host/game_memory.h"
+#include "host/state_section.h"
+#include "screens/screens.h"
+#include "services/settings.h"
+
+// The reference pictures of --compare are PNG files, and so are pictures for people.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+ZV_SAVED_BSS uint32_t g_fb[k_picture_pixels];
+SDL_Texture* g_present_tex;
+uint32_t* g_hd;
+int g_hd_k;
+SDL_Texture* g_hd_tex;
+const char* g_screen_shown = "none";
+bool g_texture_shown;
+
+namespace {
+
+SDL_Renderer* s_renderer;
+SDL_Texture* s_texture;
+PresentWindow s_window;
+
+bool s_shot_on;
+uint32_t s_shot_refresh;
+std::string s_shot_path;
+bool s_shots_on;
+uint32_t s_shots_first, s_shots_last, s_shots_every = 1;
+std::string s_shots_folder;
+bool s_compare_on;
+uint32_t s_compare_refresh;
+std::string s_compare_path;
+int s_hd_check;
+int s_gpu_road_check;
+
+// ---- the screen order --------------------------------------------------------------
+
+int test_of(int active) { return active ? 0 : -1; }
+
+int race_start_flag(int pre_race) { return pre_race ? 0 : -1; }
+int ending_test(int) { return test_of(ending_screen_active()); }
+int credits_test(int) { return test_of(credits_screen_active()); }
+int race_start_after_nmi_test(int) { return test_of(race_start_screen_first_after_nmi()); }
+int intro_test(int) { return test_of(intro_screen_active()); }
+int title_test(int) { return test_of(title_screen_active()); }
+int results_test(int) { return test_of(results_screen_active()); }
+int champ_test(int) { return test_of(champ_screen_active()); }
+int shop_test(int) { return test_of(shop_screen_active()); }
+int ticker_test(int) { return test_of(ticker_screen_active()); }
+int race_test(int) { return test_of(race_screen_active()); }
+int menu_test(int) {
+  int n = menu_screen_active();
+  return n >= 0 && n <= 6 ? n : -1;
+}
+
+void race_start_draw(int, uint32_t* p) { race_start_screen_draw(p); }
+void ending_draw(int, uint32_t* p) { ending_screen_draw(p); }
+void credits_draw(int, uint32_t* p) { credits_screen_draw(p); }
+void intro_draw(int, uint32_t* p) { intro_screen_draw(p); }
+void title_draw(int, uint32_t* p) { title_screen_draw(p); }
+void results_draw(int, uint32_t* p) { results_screen_draw(p); }
+void champ_draw(int, uint32_t* p) { champ_screen_draw(p); }
+void shop_draw(int, uint32_t* p) { shop_screen_draw(p); }
+void ticker_draw(int, uint32_t* p) { ticker_screen_draw(p); }
+void race_draw(int, uint32_t* p) { race_screen_draw(p); }
+void menu_draw(int n, uint32_t* p) { menu_screen_draw(n, p); }
+
+// Ending and credits first (their screens reuse the general refresh routine the others
+// test for), the pre-race screen before the intro, the shop before the ticker.
+const PresentScreen k_screen_order[] = {
+    {"race_start", "the pre-race screen", race_start_flag, race_start_draw, nullptr},
+    {"ending", "the ending or credits", ending_test, ending_draw, nullptr},
+    {"credits", "the ending or credits", credits_test, credits_draw, nullptr},
+    {"race_start", "the pre-race screen", race_start_after_nmi_test, race_start_draw, nullptr},
+    {"intro", "the intro", intro_test, intro_draw, intro_screen_draw_hd},
+    {"title", "the title", title_test, title_draw, title_screen_draw_hd},
+    {"results", "the results", results_test, results_draw, nullptr},
+    {"champ", "the championship screen", champ_test, champ_draw, nullptr},
+    {"shop", "the shop", shop_test, shop_draw, nullptr},
+    {"ticker", "the ticker", ticker_test, ticker_draw, ticker_screen_draw_hd},
+    {"race", "the race", race_test, race_draw, race_screen_draw_hd},
+    {nullptr, nullptr, menu_test, menu_draw, nullptr},
+};
+const PresentScreen* s_screens = k_screen_order;
+int s_screen_count = int(sizeof k_screen_order / sizeof k_screen_order[0]);
+
+// ---- HD screens --------------------------------------------------------------------
+
+struct HdScreen {
+  const char* name;
+  int (*draw_hd)(const uint32_t* picture, uint32_t* hd, int k);   // the drawing screen's
+  uint32_t check_frames;   // refreshes the HD self-check runs for
+  uint32_t checked;
+  uint32_t good;
+  double ms;
+};
+HdScreen g_hd_screens[] = {
+    {"race", race_screen_draw_hd, 300, 0, 0, 0},
+    {"title", title_screen_draw_hd, 2600, 0, 0, 0},
+    {"intro", intro_screen_draw_hd, 1400, 0, 0, 0},
+    {"ticker", ticker_screen_draw_hd, 600, 0, 0, 0},
+};
+
+const PresentScreen* s_drawn;   // the row that drew this refresh
+
+// The HD row of the screen drawn, with the drawing row's HD renderer.
+HdScreen* hd_screen(const char* name) {
+  if (!s_drawn || !s_drawn->draw_hd) return nullptr;
+  for (HdScreen& s : g_hd_screens)
+    if (std::strcmp(s.name, name) == 0) {
+      s.draw_hd = s_drawn->draw_hd;
+      return &s;
+    }
+  return nullptr;
+}
+
+double ms_since(uint64_t start) {
+  return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+uint64_t ns_since(uint64_t start) { return uint64_t(ms_since(start) * 1e6); }
+
+// The HD renderer at K must give the picture back: its pixel (Kx, Ky) is the picture's
+// pixel (x, y), alpha included.
+void hd_check(HdScreen& s) {
+  static std::vector<uint32_t> hd;
+  const int k = s_hd_check;
+  hd.assign(size_t(k) * size_t(k) * k_picture_pixels, 0);
+  uint64_t start = SDL_GetPerformanceCounter();
+  int drew = s.draw_hd(g_fb, hd.data(), k);
+  s.ms += ms_since(start);
+  if (!drew) return;
+  unsigned differ = 0;
+  for (int y = 0; y < k_picture_height; y++)
+    for (int x = 0; x < k_picture_width; x++)
+      if (hd[size_t(k * y) * size_t(k * k_picture_width) + size_t(k * x)] != g_fb[y * k_picture_width + x]) differ++;
+  if (differ) std::printf("hd check mismatch: frame %lu, %u pixels\n", (unsigned long)port_frame_number(), differ);
+  else s.good++;
+  if (++s.checked == s.check_frames) {
+    std::printf("hd check: %lu %s frames at %dx give the picture back\n", (unsigned long)s.good, s.name, k);
+    std::printf("hd check time: %s at %dx, %.2f ms a picture\n", s.name, k, s.ms / s.checked);
+  }
+  std::fflush(stdout);
+}
+
+// ---- the GPU road check --------------------------------------------------------------
+
+struct GpuRoadCheck {
+  uint32_t frames, by_shader, by_cpu;
+  unsigned long differ;
+  unsigned largest;
+  double ms;
+} s_gpu;
+
+void gpu_road_line(const char* total) {
+  std::printf("gpu road check%s: %lu race frames at %dx: %lu by the shader, %lu by the CPU, %lu pixels differ "
+              "(largest channel difference %u), %.2f ms a picture drawn and read back\n",
+              total, (unsigned long)s_gpu.frames, s_gpu_road_check, (unsigned long)s_gpu.by_shader,
+              (unsigned long)s_gpu.by_cpu, s_gpu.differ, s_gpu.largest, s_gpu.frames ? s_gpu.ms / s_gpu.frames : 0.0);
+  std::fflush(stdout);
+}
+
+// The race at K by the CPU and by the GPU road, the GPU's picture read back and compared
+// channel by channel.
+void gpu_road_check() {
+  const int k = s_gpu_road_check;
+  const size_t n = size_t(k) * size_t(k) * k_picture_pixels;
+  static std::vector<uint32_t> cpu, gpu;
+  cpu.assign(n, 0);
+  gpu.assign(n, 0);
+  unsigned long frame = port_frame_number();
+  int drew = s_drawn->draw_hd(g_fb, cpu.data(), k);
+  uint64_t start = SDL_GetPerformanceCounter();
+  SDL_Texture* target = drew && s_renderer ? gpu_road_draw(s_renderer, s_texture, k) : nullptr;
+  if (!target) {
+    std::printf("gpu road check: frame %lu by the CPU: %s\n", frame, race_screen_gpu_declined());
+    s_gpu.by_cpu++;
+  } else {
+    SDL_Texture* before = SDL_GetRenderTarget(s_renderer);
+    SDL_SetRenderTarget(s_renderer, target);
+    int read = SDL_RenderReadPixels(s_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, gpu.data(), k * 4 * k_picture_width);
+    SDL_SetRenderTarget(s_renderer, before);
+    if (read != 0) {
+      std::printf("gpu road check: frame %lu, no read-back (%s)\n", frame, SDL_GetError());
+      s_gpu.by_cpu++;
+    } else {
+      unsigned long differ = 0;
+      for (size_t i = 0; i < n; i++) {
+        if (cpu[i] == gpu[i]) continue;
+        differ++;
+        for (int shift = 0; shift < 32; shift += 8) {
+          unsigned d = unsigned(std::abs(int(cpu[i] >> shift & 0xFF) - int(gpu[i] >> shift & 0xFF)));
+          if (d > s_gpu.largest) s_gpu.largest = d;
+        }
+      }
+      if (differ) std::printf("gpu road check mismatch: frame %lu, %lu pixels\n", frame, differ);
+      s_gpu.differ += differ;
+      s_gpu.by_shader++;
+    }
+  }
+  s_gpu.ms += ms_since(start);
+  if (++s_gpu.frames == 300) gpu_road_line("");
+  std::fflush(stdout);
+}
+
+// ---- the HD picture ------------------------------------------------------------------
+
+void free_hd() {
+  if (g_hd_tex) SDL_DestroyTexture(g_hd_tex);
+  g_hd_tex = nullptr;
+  std::free(g_hd);
+  g_hd = nullptr;
+  g_hd_k = 0;
+}
+
+bool ensure_hd(int k) {
+  if (g_hd && g_hd_tex && g_hd_k == k) return true;
+  free_hd();
+  g_hd = static_cast<uint32_t*>(std::malloc(size_t(k) * size_t(k) * k_picture_pixels * sizeof(uint32_t)));
+  if (g_hd)
+    g_hd_tex = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, k * k_picture_width,
+                                 k * k_picture_height);
+  if (!g_hd || !g_hd_tex) {
+    free_hd();
+    return false;
+  }
+  SDL_SetTextureScaleMode(g_hd_tex, SDL_ScaleModeNearest);
+  g_hd_k = k;
+  return true;
+}
+
+// Step 5: with the USA cartridge, an internal scale above 1 and a game rectangle, the
+// screen's sharper picture at k.
+void draw_hd_picture(const char* name, HdScreen* hd) {
+  if (!hd || !s_renderer || g_rom_release != k_release_usa) return;
+  SDL_Rect rect;
+  if (!s_window.game_rect || !s_window.game_rect(&rect)) return;
+  int k = present_hd_factor(settings_current()->internal_scale, rect.h);
+  if (k <= 1) return;
+  if (std::strcmp(name, "race") == 0) {
+    if (SDL_Texture* target = gpu_road_draw(s_renderer, s_texture, k)) {
+      g_present_tex = target;
+      return;
+    }
+  }
+  if (!ensure_hd(k)) return;
+  if (hd->draw_hd(g_fb, g_hd, k)) {
+    SDL_UpdateTexture(g_hd_tex, nullptr, g_hd, k * 4 * k_picture_width);
+    g_present_tex = g_hd_tex;
+  }
+}
+
+// ---- test outputs --------------------------------------------------------------------
+
+// Reads the window back and counts the game pixels whose block in it differs.
+void window_check() {
+  if (!s_renderer) {
+    std::printf("window check: unavailable (%s)\n", "no renderer");
+    return;
+  }
+  SDL_Rect rect;
+  bool own_rect = s_window.game_rect && s_window.game_rect(&rect);
+  int sx, sy, at_x, at_y;
+  if (own_rect) {
+    sx = rect.w / k_picture_width;
+    sy = rect.h / k_picture_height;
+    at_x = rect.x;
+    at_y = rect.y;
+  } else {
+    // The picture fills the logical 256x224 view; reading it back gives that view at the
+    // window's scale.
+    SDL_Rect view;
+    float fx = 1, fy = 1;
+    SDL_RenderGetViewport(s_renderer, &view);
+    SDL_RenderGetScale(s_renderer, &fx, &fy);
+    sx = int(fx);
+    sy = int(fy);
+    at_x = int(float(view.x) * fx);
+    at_y = int(float(view.y) * fy);
+  }
+  if (sx < 1 || sy < 1) {
+    std::printf("window check: unavailable (%s)\n", "the window is smaller than the picture");
+    return;
+  }
+  int w = sx * k_picture_width, h = sy * k_picture_height;
+  std::vector<uint32_t> window(size_t(w) * size_t(h));
+  if (SDL_RenderReadPixels(s_renderer, own_rect ? &rect : nullptr, SDL_PIXELFORMAT_ARGB8888, window.data(), w * 4) !=
+      0) {
+    std::printf("window check: unavailable (%s)\n", SDL_GetError());
+    return;
+  }
+  int mismatched = 0;
+  for (int y = 0; y < k_picture_height; y++)
+    for (int x = 0; x < k_picture_width; x++) {
+      uint32_t want = g_texture_shown ? g_fb[y * k_picture_width + x] & 0xFFFFFF : 0;
+      bool differs = false;
+      for (int dy = 0; dy < sy && !differs; dy++)
+        for (int dx = 0; dx < sx && !differs; dx++)
+          differs = (window[size_t(y * sy + dy) * size_t(w) + size_t(x * sx + dx)] & 0xFFFFFF) != want;
+      mismatched += differs;
+    }
+  std::printf("window check: scale %dx%d at (%d,%d), %d mismatched game pixels\n", sx, sy, at_x, at_y, mismatched);
+}
+
+void shot(uint32_t frame) {
+  std::printf("frame %lu picture hash %016llx brightness %u drawn %s\n", (unsigned long)frame,
+              (unsigned long long)present_picture_hash(g_fb), unsigned(ram_rd8(0x019B) & 0x0F), g_screen_shown);
+  window_check();
+  std::fflush(stdout);
+  if (s_shot_path != "-") write_picture_bmp(s_shot_path.c_str());
+}
+
+void compare(uint32_t frame) {
+  FILE* f = fopen_utf8(s_compare_path.c_str(), "rb");
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* reference = f ? stbi_load_from_file(f, &w, &h, &channels, 3) : nullptr;
+  if (f) std::fclose(f);
+  if (!reference) port_fatal("--compare: cannot read the reference picture");
+  if (w != k_picture_width || h != k_picture_height) {
+    stbi_image_free(reference);
+    port_fatal("--compare: the reference picture is not 256x224");
+  }
+  const uint8_t* mask = std::strcmp(g_screen_shown, "race") == 0 ? race_screen_drawn_mask() : nullptr;
+  unsigned long compared = 0, differ = 0;
+  int first_x = -1, first_y = -1;
+  for (int i = 0; i < k_picture_pixels; i++) {
+    if (mask && !mask[i]) continue;
+    compared++;
+    uint32_t p = g_fb[i];
+    const stbi_uc* r = reference + 3 * i;
+    if (uint8_t(p >> 16) == r[0] && uint8_t(p >> 8) == r[1] && uint8_t(p) == r[2]) continue;
+    if (differ++ == 0) {
+      first_x = i % k_picture_width;
+      first_y = i / k_picture_width;
+    }
+  }
+  stbi_image_free(reference);
+  std::printf("frame %lu drawn %s compared %lu of %d pixels with the reference: %lu differ", (unsigned long)frame,
+              g_screen_shown, compared, k_picture_pixels, differ);
+  if (differ) std::printf(" (first at %d,%d)", first_x, first_y);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void test_outputs() {
+  uint32_t frame = port_frame_number();
+  if (s_shot_on && frame == s_shot_refresh) shot(frame);
+  if (s_shots_on && frame >= s_shots_first && frame <= s_shots_last && (frame - s_shots_first) % s_shots_every == 0) {
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s/port_%05lu.bmp", s_shots_folder.c_str(), (unsigned long)frame);
+    write_picture_bmp(path);
+  }
+  if (s_compare_on && frame == s_compare_refresh) compare(frame);
+}
+
+void fill_black() {
+  for (uint32_t& p : g_fb) p = 0xFF000000u;
+}
+
+void clear_window() {
+  if (!s_renderer) return;
+  SDL_SetRenderDrawColor(s_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s_renderer);
+}
+
+}  // namespace
+
+void present_attach(SDL_Renderer* renderer, SDL_Texture* texture) {
+  s_renderer = renderer;
+  s_texture = texture;
+  g_present_tex = texture;
+}
+
+void present_detach() {
+  free_hd();
+  s_renderer = nullptr;
+  s_texture = nullptr;
+  g_present_tex = nullptr;
+}
+
+void present_set_window(const PresentWindow& window) { s_window = window; }
+
+int pick_and_draw_screen(int pre_race, const char** name) {
+  s_drawn = nullptr;
+  for (int i = 0; i < s_screen_count; i++) {
+    const PresentScreen& s = s_screens[i];
+    g_guard_screen = s.guard ? s.guard : "a screen";
+    int n = s.test(pre_race);
+    if (n < 0) continue;
+    const char* screen = s.name ? s.name : menu_screen_name(n);
+    g_guard_screen = s.guard ? s.guard : screen;
+    *name = screen;
+    s_drawn = &s;
+    s.draw(n, g_fb);
+    return 1;
+  }
+  g_guard_screen = "a screen";
+  *name = "none";
+  return 0;
+}
+
+int pick_and_draw_guarded(int pre_race, const char** name) {
+  if (g_rom_release == k_release_usa) return pick_and_draw_screen(pre_race, name);
+  g_guard_screen = "a screen";
+  if (setjmp(g_screen_guard) != 0) {
+    // A renderer met a fact of the USA cartridge that this release does not hold.
+    g_screen_guard_on = false;
+    s_drawn = nullptr;
+    *name = "none";
+    return 0;
+  }
+  g_screen_guard_on = true;
+  int drawn = pick_and_draw_screen(pre_race, name);
+  g_screen_guard_on = false;
+  return drawn;
+}
+
+void draw_game_texture() {
+  if (!s_renderer || !g_present_tex) return;
+  SDL_Rect rect;
+  if (!s_window.game_rect || !s_window.game_rect(&rect)) {
+    SDL_RenderCopy(s_renderer, g_present_tex, nullptr, nullptr);
+    return;
+  }
+  if (s_window.draw_filtered && s_window.draw_filtered(s_renderer, g_present_tex, &rect)) return;
+  SDL_RenderCopy(s_renderer, g_present_tex, nullptr, &rect);
+}
+
+void present_frame(int pre_race) {
+  uint64_t stages[4] = {0, 0, 0, 0};
+  const char* name = "none";
+  int drawn = pick_and_draw_guarded(pre_race, &name);
+  g_screen_shown = name;
+  if (!drawn) {
+    fill_black();
+    clear_window();
+    g_texture_shown = false;
+  } else {
+    uint64_t start = SDL_GetPerformanceCounter();
+    if (s_texture) SDL_UpdateTexture(s_texture, nullptr, g_fb, 4 * k_picture_width);
+    g_present_tex = s_texture;
+    stages[0] = ns_since(start);
+    HdScreen* hd = hd_screen(name);
+    if (hd && s_hd_check >= 2) hd_check(*hd);
+    if (hd && s_gpu_road_check > 1 && std::strcmp(name, "race") == 0) gpu_road_check();
+    start = SDL_GetPerformanceCounter();
+    draw_hd_picture(name, hd);
+    clear_window();
+    draw_game_texture();
+    stages[1] = ns_since(start);
+    g_texture_shown = true;
+  }
+  test_outputs();
+  uint64_t start = SDL_GetPerformanceCounter();
+  if (s_window.menu) s_window.menu(port_frame_number());
+  stages[2] = ns_since(start);
+  start = SDL_GetPerformanceCounter();
+  if (s_renderer) SDL_RenderPresent(s_renderer);
+  stages[3] = ns_since(start);
+  if (s_window.timing) s_window.timing(stages);
+}
+
+void write_picture_bmp(const char* path) {
+  uint8_t header[54] = {'B', 'M'};
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; i++) header[at + i] = uint8_t(v >> (8 * i));
+  };
+  const uint32_t row_bytes = 3 * k_picture_width, data_bytes = row_bytes * k_picture_height;
+  put32(2, 54 + data_bytes);   // 172,086
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, k_picture_width);
+  put32(22, k_picture_height);
+  header[26] = 1;    // planes
+  header[28] = 24;   // bits a pixel
+  put32(34, data_bytes);
+  std::vector<uint8_t> rows(data_bytes);
+  for (int y = 0; y < k_picture_height; y++) {
+    const uint32_t* line = g_fb + (k_picture_height - 1 - y) * k_picture_width;
+    for (int x = 0; x < k_picture_width; x++) {
+      uint8_t* p = &rows[size_t(y) * row_bytes + 3 * size_t(x)];
+      p[0] = uint8_t(line[x]);
+      p[1] = uint8_t(line[x] >> 8);
+      p[2] = uint8_t(line[x] >> 16);
+    }
+  }
+  FILE* f = fopen_utf8(path, "wb");
+  if (!f) port_fatal("failed to open screenshot path for writing");
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header && std::fwrite(rows.data(), 1, rows.size(), f) == rows.size();
+  if (std::fclose(f) != 0 || !ok) port_fatal("failed to write the screenshot");
+}
+
+bool write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+  for (size_t i = 0; i < size_t(width) * size_t(height); i++) {
+    rgb[3 * i] = uint8_t(pixels[i] >> 16);
+    rgb[3 * i + 1] = uint8_t(pixels[i] >> 8);
+    rgb[3 * i + 2] = uint8_t(pixels[i]);
+  }
+  FILE* f = fopen_utf8(path, "wb");
+  if (!f) return false;
+  struct Sink {
+    FILE* f;
+    bool ok;
+  } sink{f, true};
+  int made = stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        Sink* s = static_cast<Sink*>(context);
+        s->ok = s->ok && std::fwrite(data, 1, size_t(size), s->f) == size_t(size);
+      },
+      &sink, width, height, 3, rgb.data(), width * 3);
+  bool closed = std::fclose(f) == 0;
+  return made && sink.ok && closed;
+}
+
+int present_hd_factor(int internal_scale, int rect_height) {
+  int fit = (rect_height + k_picture_height / 2) / k_picture_height;
+  return internal_scale < fit ? internal_scale : fit;
+}
+
+uint64_t present_picture_hash(const uint32_t* picture) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int i = 0; i < k_picture_pixels; i++)
+    for (int shift : {16, 8, 0}) {
+      h ^= uint8_t(picture[i] >> shift);
+      h *= 0x100000001B3ull;
+    }
+  return h;
+}
+
+void present_set_shot(uint32_t refresh, const char* path) {
+  s_shot_on = path && *path;
+  s_shot_refresh = refresh;
+  s_shot_path = path ? path : "";
+}
+void present_set_shots(uint32_t first, uint32_t last, uint32_t every, const char* folder) {
+  s_shots_on = folder && *folder;
+  s_shots_first = first;
+  s_shots_last = last;
+  s_shots_every = every ? every : 1;
+  s_shots_folder = folder ? folder : "";
+}
+void present_set_compare(uint32_t refresh, const char* path) {
+  s_compare_on = path && *path;
+  s_compare_refresh = refresh;
+  s_compare_path = path ? path : "";
+}
+void present_set_hd_check(int factor) { s_hd_check = factor; }
+void present_set_gpu_road_check(int factor) { s_gpu_road_check = factor; }
+void gpu_road_check_total() {
+  if (s_gpu_road_check > 1) gpu_road_line(" total");
+}
+
+const PresentScreen* present_screen_order(int* count) {
+  *count = int(sizeof k_screen_order / sizeof k_screen_order[0]);
+  return k_screen_order;
+}
+
+void present_use_screens(const PresentScreen* rows, int count) {
+  s_screens = rows ? rows : k_screen_order;
+  s_screen_count = rows ? count : int(sizeof k_screen_order / sizeof k_screen_order[0]);
+}
