@@ -53,6 +53,9 @@ add_test(NAME e2e.savestate.file_load_in_a_second_run
           "-DSECOND=${state_screen};--frames;90;--state-dir;st;--state-file-test;load;30;70;${ZORVEK_TEST_CARTRIDGE}"
           "-DSECOND_EXPECT=state file test: PASS, frames 30-69 after the file load are the first run's \\(40 pictures, game memory, sound\\)"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/savestate/two_runs.cmake)
+# Under the sanitizers their runtime keeps its own, run-dependent addresses on the game
+# stack, so only the plain build can compare two runs byte for byte.
+if(NOT ZORVEK_SANITIZE)
 add_test(NAME e2e.savestate.twin_run_state_is_the_same
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:zorvek-test> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/savestate-twin
           "-DFIRST=${first_run}"
@@ -60,3 +63,4 @@ add_test(NAME e2e.savestate.twin_run_state_is_the_same
           "-DSECOND=${state_screen};--frames;40;--state-dir;st;--state-file-test;twin;30;70;${ZORVEK_TEST_CARTRIDGE}"
           "-DSECOND_EXPECT=state file test: PASS, the second run's state at frame 30 is the first run's, byte for byte"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/e2e/savestate/two_runs.cmake)
+endif()
