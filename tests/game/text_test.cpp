@@ -264,6 +264,17 @@ TEST_F(TileText, CentredLineAndItsHalfCellShift) {
   EXPECT_EQ(g_ram[0x0CFA + 13], 9);
 }
 
+TEST_F(TileText, TitleCardLinesAndTheirPalettes) {
+  const uint32_t k_texts[5] = {0x8AC44F, 0x8AC458, 0x8AC46D, 0x8AC484, 0x8AC49B};
+  for (uint32_t i = 0; i < 5; i++) put_rom(k_texts[i], {uint8_t('A' + i), 0});
+  title_card_text();
+  EXPECT_EQ(cell(12, 6), 0x3C80 | 0);   // the first and last lines in the other palette
+  EXPECT_EQ(cell(6, 22), 0x3880 | 1);
+  EXPECT_EQ(cell(5, 23), 0x3880 | 2);
+  EXPECT_EQ(cell(5, 24), 0x3880 | 3);
+  EXPECT_EQ(cell(6, 26), 0x3C80 | 4);
+}
+
 class MessageBandTest : public CartridgeTest {
  protected:
   void SetUp() override {
