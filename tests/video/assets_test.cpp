@@ -190,7 +190,7 @@ const BrokenCase k_broken[] = {
     {"a shutter not 4096 bytes long", [](Bytes& im) { repack(im, k_shutter_address, [](Bytes& b) { b.pop_back(); }); },
      "assets_init: racestart shutter decompression failed"},
     {"a race-start pack not 40208 bytes long",
-     [](Bytes& im) { repack(im, k_racestart_pack_address, [](Bytes& b) { b.resize(40000); }); },
+     [](Bytes& im) { repack(im, k_racestart_pack_address, [](Bytes& b) { b.erase(b.begin() + 40000, b.end()); }); },
      "assets_init: racestart pack decompression failed"},
     {"a title pack unpacking empty", [](Bytes& im) { put(im, k_title_pack_address, {0x00}); },
      "assets_init: title pack decompression failed"},
@@ -198,7 +198,7 @@ const BrokenCase k_broken[] = {
      [](Bytes& im) { repack(im, k_title_pack_address, [](Bytes& b) { b[0x9F07 - 0x8000] = 0x00; }); },
      "assets_init: title pack sub-block has zero length"},
     {"a shop list block too short for its pictures",
-     [](Bytes& im) { repack(im, 0x8F8000, [](Bytes& b) { b.resize(b.size() - 32); }); },
+     [](Bytes& im) { repack(im, 0x8F8000, [](Bytes& b) { b.erase(b.end() - 32, b.end()); }); },
      "assets_init: a shop picture slice lies outside its list block"},
 };
 
