@@ -20,9 +20,12 @@
 #include "host/report.h"
 #include "host/test_options.h"
 #include "input/input.h"
+#include "screens/present.h"
+#include "screens/screens.h"
 #include "services/overlay.h"
 #include "services/savestate.h"
 #include "sound/sound_output.h"
+#include "video/assets.h"
 
 ZV_SAVED_BSS uint32_t g_frame_count;
 ZV_SAVED_BSS int nmi_enabled;
@@ -244,13 +247,6 @@ static void pace() {
   g_next_frame_ns = step.next_due;
 }
 
-static void present_placeholder() {
-  if (!g_renderer) return;
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_renderer);
-  SDL_RenderPresent(g_renderer);
-}
-
 static void host_refresh() {
   coro_check_game_stack_guard();
   state_point();
@@ -266,15 +262,19 @@ static void host_refresh() {
     // the second task, the picture, then the vertical-blank side.
     interrupt_two_task_irq_side();
     if (g_task2_running) coro_run_task2();
-    present_placeholder();
+    present_frame(0);
     interrupt_two_task_nmi_side();
+  } else if (race_start_screen_active()) {
+    // The race-start picture is drawn before the interrupt moves its shutter on.
+    present_frame(1);
+    if (nmi_enabled) run_nmi_dispatch();
   } else {
     if (nmi_enabled) run_nmi_dispatch();
-    present_placeholder();
+    present_frame(0);
   }
   mixer_output_frame();
   pace();
-  savestate_frame_end(s_window, g_frame_count, nullptr, 256 * 224, g_ram, k_ram_size, s_last_sound,
+  savestate_frame_end(s_window, g_frame_count, g_fb, k_picture_pixels, g_ram, k_ram_size, s_last_sound,
                       mixer_frame_hash());
   g_frame_count++;
   if (g_frame_limit && g_frame_count >= g_frame_limit) end_run();
@@ -293,7 +293,9 @@ int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_l
     if (!g_texture) port_fatal("SDL_CreateTexture failed");
     SDL_SetTextureScaleMode(g_texture, SDL_ScaleModeNearest);
   }
+  present_attach(g_renderer, g_texture);
   if (setjmp(g_quit_jmp) == 0) {
+    assets_init();
     std::memset(g_ram, 0, sizeof g_ram);
     if (!test_load_start_wram()) interrupt_vectors_init();
     nmi_enabled = 1;
@@ -307,6 +309,7 @@ int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_l
     }
   }
   test_end_run();
+  present_detach();
   if (g_texture) {
     SDL_DestroyTexture(g_texture);
     g_texture = nullptr;

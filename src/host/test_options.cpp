@@ -10,6 +10,7 @@
 #include "host/fatal.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
+#include "screens/present.h"
 #include "host/state_section.h"
 #include "input/input.h"
 
@@ -39,8 +40,6 @@ struct SoundMessage {
 
 uint32_t s_press;
 bool s_expect_return, s_fast;
-uint32_t s_shot_refresh, s_shots_first, s_shots_last, s_shots_every = 1, s_compare_refresh;
-std::string s_shot_path, s_shots_dir, s_compare_path;
 std::string s_start_wram;
 std::vector<Handover> s_handovers;
 bool s_wram_out_pending;
@@ -50,7 +49,6 @@ std::vector<TestEffect> s_effects;
 long s_movie_offset;
 std::vector<OffsetSwitch> s_movie_switches;
 bool s_pads_trace, s_bonus_trace, s_race_trace;
-int s_hd_check, s_gpu_road_check;
 
 // The recordings: read once before the run, played from positions that live in the
 // saved section, so a state load or a reset in a test moves them back with the game.
@@ -139,20 +137,12 @@ void port_set_test_options(uint32_t press_refresh, bool expect_return) {
   s_expect_return = expect_return;
 }
 void port_set_fast(bool fast) { s_fast = fast; }
-void port_set_shot(uint32_t refresh, const char* path) {
-  s_shot_refresh = refresh;
-  s_shot_path = path ? path : "";
-}
+// The picture options belong to the presentation, which writes and compares pictures.
+void port_set_shot(uint32_t refresh, const char* path) { present_set_shot(refresh, path); }
 void port_set_shots(uint32_t first, uint32_t last, uint32_t every, const char* folder) {
-  s_shots_first = first;
-  s_shots_last = last;
-  s_shots_every = every ? every : 1;
-  s_shots_dir = folder ? folder : "";
+  present_set_shots(first, last, every ? every : 1, folder);
 }
-void port_set_compare(uint32_t refresh, const char* path) {
-  s_compare_refresh = refresh;
-  s_compare_path = path;
-}
+void port_set_compare(uint32_t refresh, const char* path) { present_set_compare(refresh, path); }
 
 void port_set_movie(const char* path, long offset) {
   release(&s_events, &s_event_count, &s_event_capacity);
@@ -215,8 +205,13 @@ void port_add_test_effect(uint32_t refresh, uint32_t id) {
 void port_set_pads_trace(bool on) { s_pads_trace = on; }
 void port_set_bonus_trace(bool on) { s_bonus_trace = on; }
 void port_set_race_trace(bool on) { s_race_trace = on; }
-void port_set_hd_check(int factor) { s_hd_check = factor; }
-void port_set_gpu_road_check(int factor) { s_gpu_road_check = factor; }
+void port_set_hd_check(int factor) { present_set_hd_check(factor); }
+void port_set_gpu_road_check(int factor) {
+  present_set_gpu_road_check(factor);
+  static bool registered = false;
+  if (!registered) std::atexit(gpu_road_check_total);
+  registered = true;
+}
 
 bool port_set_sound_replay(const char* path) {
   FILE* f = fopen_utf8(path, "r");

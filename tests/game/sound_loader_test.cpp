@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_cartridge.h"
+
 #include <vector>
 
 #include "cartridge/rom.h"
@@ -32,10 +34,10 @@ struct RegisterScreen {
   RegisterScreen() { game_add_test_screen("t_sound_load", screen_load_set); }
 } s_register;
 
-// A cartridge with set 0 at $86:F000: one packed block (a silent songs block and the
-// instruments) and no samples; `spare` is the byte after the end entry.
+// The test cartridge with set 0 moved to $86:F000: one packed block (a silent songs
+// block and the instruments) and no samples; `spare` is the byte after the end entry.
 std::vector<uint8_t> cartridge(uint8_t spare) {
-  std::vector<uint8_t> image(k_rom_size, 0);
+  std::vector<uint8_t> image = test_cartridge_image();
   auto put = [&](uint32_t address, const std::vector<uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), image.begin() + rom_bus_offset(address));
   };

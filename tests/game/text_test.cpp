@@ -295,7 +295,9 @@ class MessageBandTest : public CartridgeTest {
   }
   void message(uint16_t m, const std::string& text, uint16_t priority, uint16_t frames) {
     uint16_t at = uint16_t(0xE000 + 0x20 * m);
-    put_rom(0x830000 | at, Bytes(text.begin(), text.end()));
+    Bytes string(text.begin(), text.end());
+    string.push_back(0);  // the message's end
+    put_rom(0x830000 | at, string);
     put_rom(0x83A006 + 2 * m, {uint8_t(at), uint8_t(at >> 8)});
     put_rom(0x83A0A4 + 2 * m, {uint8_t(priority), 0});
     put_rom(0x83A142 + 2 * m, {uint8_t(frames), 0});

@@ -1,5 +1,6 @@
-// A cartridge image of the test's own under g_rom and cleared game memory, for tests
-// of converted code that reads both.
+// A cartridge image of the test's own under g_rom (a copy of the test cartridge that the
+// test changes where it needs) and cleared game memory, for tests of converted code that
+// reads both.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "cartridge/rom.h"
 #include "host/game_memory.h"
+#include "support/test_cartridge.h"
 
 class CartridgeTest : public ::testing::Test {
  protected:
@@ -15,7 +17,7 @@ class CartridgeTest : public ::testing::Test {
 
   void SetUp() override {
     saved_rom_ = g_rom;
-    image_.assign(k_rom_size, 0);
+    image_ = test_cartridge_image();
     g_rom = image_.data();
     std::memset(g_ram, 0, k_ram_size);
   }
