@@ -18,6 +18,7 @@
 #include "host/report.h"
 #include "host/window_icon.h"
 #include "input/input.h"
+#include "screens/present.h"
 #include "screens/presenter.h"
 #include "services/overlay.h"
 #include "services/savestate.h"
@@ -571,9 +572,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--debug-report: cannot create the reports folder next to the program\n");
   std::fflush(stdout);
 
-  // The save states' notes go to the debug report; the picture's screen name, the
-  // menu's toast and the services that must forget a loaded-over past join as they come.
+  // The save states name the screen of the last picture and note to the debug report;
+  // the menu's toast and the services that must forget a loaded-over past join as they come.
   SavestateHooks hooks{};
+  hooks.screen_shown = [] { return g_screen_shown; };
   hooks.report_note = port_report_note;
   savestate_set_hooks(hooks);
 
