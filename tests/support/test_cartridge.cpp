@@ -26,6 +26,14 @@ const std::vector<uint8_t>& test_cartridge_image() {
 
 namespace {
 
+// Unit tests never open a real window or sound device, however they are started.
+const bool s_headless_sdl = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("ZORVEK_HEADLESS", "1", 1);
+  return true;
+}();
+
 class TestCartridge : public ::testing::Environment {
  public:
   void SetUp() override {
