@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/upload_log_fixture.h"
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -23,14 +25,7 @@ std::string upload_lines() {
   return out;
 }
 
-class NmiFrame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(g_ram, 0, k_ram_size);
-    asset_hooks_log(true);
-  }
-  void TearDown() override { asset_hooks_log(false); }
-};
+class NmiFrame : public UploadLogTest {};
 
 TEST_F(NmiFrame, PrologueUploadsShadowsAndDrainsTheRest) {
   ram_wr16(0x0026, 0x0013);   // both shadows, and the pause bit that is not the prologue's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/upload_log_fixture.h"
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -27,14 +29,7 @@ void slot(uint32_t i, uint16_t count, uint16_t source, uint8_t bank, uint16_t vr
   ram_wr16(0x19C0 + i, vram);
 }
 
-class NmiMenu : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(g_ram, 0, k_ram_size);
-    asset_hooks_log(true);
-  }
-  void TearDown() override { asset_hooks_log(false); }
-};
+class NmiMenu : public UploadLogTest {};
 
 TEST_F(NmiMenu, RingDrainSplitsASlotAtTheBudget) {
   slot(0, 1000, 0x8000, 0x7F, 0x1000);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/upload_log_fixture.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,14 +22,7 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes ram(uint32_t at, size_t n) { return Bytes(g_ram + at, g_ram + at + n); }
 
-class PreRace : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(g_ram, 0, k_ram_size);
-    asset_hooks_log(true);
-  }
-  void TearDown() override { asset_hooks_log(false); }
-};
+class PreRace : public UploadLogTest {};
 
 TEST_F(PreRace, BarAnimationLists) {
   struct Case {

@@ -1,0 +1,18 @@
+// Cleared game memory and the asset capture's entry points recording every note, for
+// tests that check which uploads a handler made and in what order.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/game_memory.h"
+#include "video/asset_hooks.h"
+
+class UploadLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(g_ram, 0, k_ram_size);
+    asset_hooks_log(true);
+  }
+  void TearDown() override { asset_hooks_log(false); }
+};
