@@ -230,6 +230,8 @@ void coproc_round_set(uint16_t a, uint16_t b);
 // ---------------------------------------------------------------------------------------
 // The race's callers that build the road tables each frame (player 1).
 
+void race_road_frame();
+void race_road_frame_alt();
 void road_rows_project();
 void road_rows_project2();
 void road_rows_stream();

@@ -7,6 +7,8 @@
 #include "cartridge/rom.h"
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
+#include "game/race_frame.h"
+#include "game/race_frame_ram.h"
 #include "host/fatal.h"
 
 using namespace coproc_ram;
@@ -318,4 +320,37 @@ void road_rows_stream() {
 
   uint16_t cycle = colour_cycle;
   colour_cycle = uint16_t(cycle >= 0xA422 ? 0xA411 : cycle + 17);
+}
+
+namespace {
+
+// What the refresh work takes from a finished frame.
+void road_frame_hand_over() {
+  using namespace race_frame_ram;
+  bg1_list_taken = bg1_list;
+  bg2_list_taken = bg2_list;
+  stream1_taken = colours_start;
+  stream3_taken = colours_start2;
+  backdrop_offset_taken = backdrop_offset;
+}
+
+}  // namespace
+
+void race_road_frame() {
+  road_rows_project();
+  road_rows_project2();
+  scroll_tables_build();
+  road_frame_hand_over();
+  race_bands_merge();
+}
+
+void race_road_frame_alt() {
+  // A race's first frame: the refresh work has taken nothing yet, so its own copies get
+  // this frame's values as well and show a whole road from the first refresh.
+  using namespace race_frame_ram;
+  race_road_frame();
+  stream1_shown = stream1_taken;
+  stream3_shown = stream3_taken;
+  backdrop_offset_shown = backdrop_offset_taken;
+  band_start_shown = band_start;
 }

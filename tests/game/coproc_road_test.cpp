@@ -8,6 +8,7 @@
 #include "cartridge/rom.h"
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
+#include "game/race_frame_ram.h"
 
 namespace {
 
@@ -242,6 +243,39 @@ TEST_F(RoadFrame, WindowTableStaysClosedWithoutRoadAndUnequalRoadsAreUnported) {
   for (int e = 0; e < 216; e++) ASSERT_EQ(ram_rd24(0x318C + 4 * e) | uint32_t(ram_rd8(0x318C + 4 * e + 3)) << 24, 0xFF0000FFu);
   road2_offset = 1;
   EXPECT_EXIT(road_rows_stream(), testing::ExitedWithCode(1), "\\$81:8674");
+}
+
+// A whole frame of the straight road: the scroll lists reach the projected lines at the
+// road's first band line, and the refresh work's words get this frame's tables.
+TEST_F(RoadFrame, RoadFrameHandsItsTablesOver) {
+  namespace rf = race_frame_ram;
+  rf::camera_height = uint16_t(-100);  // ground from line 76, backdrop from 12
+  race_road_frame();
+  uint8_t first = ram_rd8(band_lines + row_counter);
+  ASSERT_GT(first, 80);
+  EXPECT_EQ(rf::bg1_list_taken, rf::bg1_list);
+  EXPECT_EQ(rf::bg2_list_taken, rf::bg2_list);
+  EXPECT_EQ(rf::stream1_taken, colours_start);
+  EXPECT_EQ(rf::stream3_taken, colours_start2);
+  EXPECT_EQ(rf::backdrop_offset_taken, 4);
+  // The road's entry is the last before the end: lines from the first band line to 219,
+  // starting at that line's record in the line table.
+  uint16_t end = rf::k_bg1_list_end[1];
+  EXPECT_EQ(ram_rd8(end - 3), 0x80 | (220 - first));
+  EXPECT_EQ(ram_rd16(end - 2), 0x0796 + 0x0D7C - 4 * (219 - first));
+  EXPECT_EQ(ram_rd16(0x0796 + 0x0D7C), 384);  // the bottom line's horizontal scroll
+  // One road: the merged list is the road's own, from index 2 (parity set).
+  EXPECT_EQ(rf::band_start, 2);
+  int n = 68 - row_counter;
+  EXPECT_EQ(std::memcmp(g_ram + 0x0486 + 2, g_ram + band_lines + row_counter, n + 1), 0);
+  EXPECT_EQ(ram_rd8(0x0596 + 2), 0x8E);
+  EXPECT_EQ(rf::stream1_shown, 0);  // taken by the refresh work, not here
+
+  race_road_frame_alt();
+  EXPECT_EQ(rf::stream1_shown, colours_start);
+  EXPECT_EQ(rf::stream3_shown, colours_start2);
+  EXPECT_EQ(rf::backdrop_offset_shown, 4);
+  EXPECT_EQ(rf::band_start_shown, 2);
 }
 
 }  // namespace

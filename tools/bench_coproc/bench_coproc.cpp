@@ -1,5 +1,6 @@
 // One race frame of road work, many times: the main and the second road projected over
-// all their rows, the road window table, and 20 cars drawn as sprite parts. Prints the
+// all their rows with the layers' scroll lists and the merged band list, the road window
+// table, and 20 cars drawn as sprite parts. Prints the
 // time per frame and its share of a display refresh.
 #include <chrono>
 #include <cstdio>
@@ -66,8 +67,7 @@ int main(int argc, char** argv) {
     buffer_parity = uint16_t(f & 1);
     player_row = uint16_t(f >> 3);
     player_fraction = uint8_t(f * 32);
-    road_rows_project();
-    road_rows_project2();
+    race_road_frame();
     road_rows_stream();
     cars_draw(f);
     lines += projected_rows_x2;
