@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "cartridge/rom.h"
 #include "game/race_frame.h"
 #include "game/race_frame_ram.h"
 
@@ -34,21 +33,11 @@ int lines_of(const std::vector<Entry>& list) {
   return n;
 }
 
+// The unit tests run with the USA test cartridge loaded: bank $83's addresses stand as
+// they are.
 class RaceFrame : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_pieces_ = g_rom_pieces;
-    saved_piece_count_ = g_rom_piece_count;
-    g_rom_pieces = nullptr;  // the addresses as the USA cartridge has them
-    g_rom_piece_count = 0;
-    std::memset(g_ram, 0, k_ram_size);
-  }
-  void TearDown() override {
-    g_rom_pieces = saved_pieces_;
-    g_rom_piece_count = saved_piece_count_;
-  }
-  const RomPiece* saved_pieces_ = nullptr;
-  int saved_piece_count_ = 0;
+  void SetUp() override { std::memset(g_ram, 0, k_ram_size); }
 };
 
 // BG1's record, with the list's end at $1F58, the line table offset $0D7C and the road's
