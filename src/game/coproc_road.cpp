@@ -49,6 +49,15 @@ inline uint16_t ring_entry(uint16_t row) { return uint16_t(row * 2) & ring_index
 // The lateral word's high half, one unit nearer the road's middle.
 int16_t toward_zero(int16_t v) { return int16_t(v - (v > 0) + (v < 0)); }
 
+// The start block words both roads share: the road's line offset under the camera, the
+// screen's limits, the car's lateral position and where the road's lines go.
+void road_block(int16_t block[11], int16_t offset, uint16_t line_offset_at) {
+  const int16_t words[11] = {0,   int16_t(offset + k_camera_height), k_camera_height, k_lowest_line,
+                             191, 220, int16_t(player_lateral_lo), toward_zero(int16_t(player_lateral_hi)),
+                             384, int16_t(line_offset_at), 192};
+  std::copy(words, words + 11, block);
+}
+
 // Screen line of the highest line a row emits (the start of its colour band).
 uint8_t band_line(int16_t sy) { return uint8_t(k_screen_line_0 + std::max(int(sy), k_lowest_line) + 1); }
 
@@ -122,21 +131,12 @@ void road_rows_project() {
   int32_t x_first = int32_t((int64_t(dx0) * (k_step_row - g)) >> 7);
   int16_t first[3] = {int16_t((int32_t(rise) * (k_step_row - g)) >> 7), int16_t(x_first),
                       int16_t(x_first >> 16)};
-  int16_t block[15] = {0,
-                       int16_t(int16_t(road_offset) + k_camera_height),
-                       k_camera_height,
-                       k_lowest_line,
-                       191,
-                       220,
-                       int16_t(player_lateral_lo),
-                       toward_zero(int16_t(player_lateral_hi)),
-                       384,
-                       int16_t(buf.line_offset),
-                       192,
-                       int16_t(dy0),
-                       int16_t(dy0 >> 16),
-                       int16_t(dx0),
-                       int16_t(dx0 >> 16)};
+  int16_t block[15];
+  road_block(block, int16_t(road_offset), buf.line_offset);
+  block[11] = int16_t(dy0);
+  block[12] = int16_t(dy0 >> 16);
+  block[13] = int16_t(dx0);
+  block[14] = int16_t(dx0 >> 16);
   CoprocRoad road;
   coproc_road_start(&road, block);
 
@@ -187,17 +187,8 @@ void road_rows_project2() {
   ram_wr16(mark, 220);
   colour_ptr = buf.colours2;
   uint16_t line_offset_2 = uint16_t(buf.line_offset - k_road2_line_shift);
-  int16_t block[11] = {0,
-                       int16_t(offset2 + k_camera_height),
-                       k_camera_height,
-                       k_lowest_line,
-                       191,
-                       220,
-                       int16_t(player_lateral_lo),
-                       toward_zero(int16_t(player_lateral_hi)),
-                       384,
-                       int16_t(line_offset_2),
-                       192};
+  int16_t block[11];
+  road_block(block, offset2, line_offset_2);
   CoprocRoad road;
   coproc_road2_start(&road, block);
 

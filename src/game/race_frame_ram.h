@@ -17,7 +17,6 @@ inline constexpr RamWord camera_height{0x0237};            // the track's camera
 // Where each half's lists are built: each list takes at most 24 bytes below its end and
 // the end word, and lies in the top of low memory, which the layers' line lists can
 // address through bank $83's mirror.
-inline constexpr uint16_t k_list_room = 28;
 inline constexpr uint16_t k_bg1_list_end[2] = {0x1F58, 0x1F74};  // by $00B4: clear, set
 inline constexpr uint16_t k_bg2_list_end[2] = {0x1F90, 0x1FAC};
 inline constexpr uint16_t k_backdrop_half[2] = {0, 4};

@@ -16,15 +16,6 @@
 
 namespace {
 
-std::string upload_lines() {
-  std::istringstream in(asset_hooks_text());
-  std::string line, out;
-  while (std::getline(in, line))
-    if (line.rfind("upload_at", 0) == 0 || line.rfind("cgram", 0) == 0 || line.rfind("oam", 0) == 0)
-      out += line + "\n";
-  return out;
-}
-
 class NmiFrame : public UploadLogTest {};
 
 TEST_F(NmiFrame, PrologueUploadsShadowsAndDrainsTheRest) {

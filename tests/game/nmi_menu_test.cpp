@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string upload_lines() {
-  std::istringstream in(asset_hooks_text());
-  std::string line, out;
-  while (std::getline(in, line))
-    if (line.rfind("upload_at", 0) == 0 || line.rfind("cgram", 0) == 0 || line.rfind("oam", 0) == 0)
-      out += line + "\n";
-  return out;
-}
-
 void slot(uint32_t i, uint16_t count, uint16_t source, uint8_t bank, uint16_t vram) {
   ram_wr16(0x1900 + i, count);
   ram_wr16(0x1940 + i, source);

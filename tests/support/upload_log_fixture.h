@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "host/game_memory.h"
 #include "video/asset_hooks.h"
@@ -15,4 +17,14 @@ class UploadLogTest : public ::testing::Test {
     asset_hooks_log(true);
   }
   void TearDown() override { asset_hooks_log(false); }
+
+  // The recorded uploads alone (VRAM, colours, sprite table), a line each.
+  static std::string upload_lines() {
+    std::istringstream in(asset_hooks_text());
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.rfind("upload_at", 0) == 0 || line.rfind("cgram", 0) == 0 || line.rfind("oam", 0) == 0)
+        out += line + "\n";
+    return out;
+  }
 };
