@@ -79,8 +79,8 @@ bool race_abandoned() { return car_order_first == 0xFFFF; }
 // championship, when both did), unless the cheat keeps it going.
 bool championship_failed() {
   if (cheat_bits & k_cheat_never_fail) return false;
-  bool out = player1.place() & k_place_out;
-  if (((game_mode >> 4) & 0xF) == 3) out = out && (player2.place() & k_place_out);
+  bool out = champ1.place() & k_place_out;
+  if (((game_mode >> 4) & 0xF) == 3) out = out && (champ2.place() & k_place_out);
   return out;
 }
 
@@ -189,12 +189,12 @@ void save_data_seal() {
 void results_init() {
   current_track = 0;
   copy_from_rom(k_championship_defaults, k_championship_start, k_championship_start_size);
-  copy_from_rom(k_player1_start, player1.base, k_player_record_size);
-  copy_from_rom(k_player2_start, player2.base, k_player_record_size);
+  copy_from_rom(k_player1_start, champ1.base, k_player_record_size);
+  copy_from_rom(k_player2_start, champ2.base, k_player_record_size);
   for (uint32_t i = 0; i < k_car_count; i++) g_ram[k_car_order + i] = uint8_t(i);
   shop_cursor = 0;
   if (cheat_bits & k_cheat_shop_parts) {
-    for (const ChampPlayer& p : {player1, player2})
+    for (const ChampPlayer& p : {champ1, champ2})
       for (uint32_t k : k_cheat_part_levels) p.part_level(k) = 1;
   }
 }

@@ -2,16 +2,18 @@
 // The ring and player fields belong to the track's and the race's areas; they are named
 // here as the projection reads them.
 #pragma once
-#include "host/game_memory.h"
+#include "game/shared_ram.h"
 
 namespace coproc_ram {
+using namespace shared_ram;
+
 // Player 1's record and the road under the car.
-inline constexpr RamByte player_fraction{0x0225};    // how far into its row the car is (1/256)
-inline constexpr RamWord player_row{0x0226};
-inline constexpr RamWord player_lateral_lo{0x0200};  // lateral road position, 32-bit copy
-inline constexpr RamWord player_lateral_hi{0x0202};
-inline constexpr RamWord edge_slope{0x0208};         // the edge handler's second result
-inline constexpr RamWord road_offset{0x0242};        // main road's line offset (lifts its bottom when negative)
+inline constexpr RamByte player_fraction = player1.row_fraction();   // how far into its row the car is (1/256)
+inline constexpr RamWord player_row = player1.row();
+inline constexpr RamWord player_lateral_lo = player1.lateral_copy_lo();
+inline constexpr RamWord player_lateral_hi = player1.lateral_copy_hi();
+inline constexpr RamWord edge_slope = player1.edge_slope();
+inline constexpr RamWord road_offset = player1.road_offset();
 inline constexpr RamWord road2_offset{0x1EF2};       // second road's line offset
 inline constexpr RamWord shift_under_car{0x1EF6};    // the road's shift at the car
 inline constexpr RamWord track_setting{0x01E4};      // negative: the road's colours are not faded

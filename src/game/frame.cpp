@@ -9,7 +9,6 @@
 #include "video/ignored.h"
 #include "video/video_dma.h"
 #include "video/video_events.h"
-#include "video/video_ram.h"
 
 using namespace nmi_ram;
 
@@ -36,19 +35,19 @@ static void set_display_from(RamWord brightness) {
 }
 
 void nmi_prologue() {
-  video_ram::upload_budget = 4096;
+  upload_budget = 4096;
   fade_step(screen_fade.at);
   set_display_from(screen_fade.brightness());
   // A shadow upload takes a fixed share of the budget, whatever its size.
   if (work_flags & k_upload_colours) {
     work_flags = uint16_t(work_flags & ~k_upload_colours);
     video_upload_cgram(0, k_colour_shadow, 512);
-    video_ram::upload_budget = uint16_t(video_ram::upload_budget - 640);
+    upload_budget = uint16_t(upload_budget - 640);
   }
   if (work_flags & k_upload_sprites) {
     work_flags = uint16_t(work_flags & ~k_upload_sprites);
     video_upload_oam(0, k_sprite_shadow, 544);
-    video_ram::upload_budget = uint16_t(video_ram::upload_budget - 640);
+    upload_budget = uint16_t(upload_budget - 640);
   }
   vram_queue_drain();
 }
@@ -142,5 +141,5 @@ uint16_t wait_flag_76(uint16_t base) {
 }
 
 void wait_03e0() {
-  while (wait_03e0_word != 0) platform_wait_vblank();
+  while (music_fade != 0) platform_wait_vblank();
 }

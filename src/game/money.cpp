@@ -68,15 +68,15 @@ void prize_one(uint32_t place, uint32_t money, uint32_t bonus, unsigned carry, u
 }
 
 void prize_money_award(unsigned carry, unsigned* out) {
-  prize_one(player1.place().index, player1.money_lo().index, player1.bonus().index, carry, &carry);
-  prize_one(player2.place().index, player2.money_lo().index, player2.bonus().index, carry, &carry);
+  prize_one(champ1.place().index, champ1.money_lo().index, champ1.bonus().index, carry, &carry);
+  prize_one(champ2.place().index, champ2.money_lo().index, champ2.bonus().index, carry, &carry);
   if (out) *out = carry;
 }
 
 void money_skip_bonus(unsigned* out) {
   if (!(game_mode & k_mode_later_system)) return;
-  unsigned carry = add_money(player1.money_lo().index, k_skip_bonus_lo, k_skip_bonus_hi, 0);
-  player2.money_lo() = player1.money_lo();
-  player2.money_hi() = player1.money_hi();
+  unsigned carry = add_money(champ1.money_lo().index, k_skip_bonus_lo, k_skip_bonus_hi, 0);
+  champ2.money_lo() = champ1.money_lo();
+  champ2.money_hi() = champ1.money_hi();
   if (out) *out = carry;
 }

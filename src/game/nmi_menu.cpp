@@ -9,7 +9,6 @@
 #include "host/interrupts.h"
 #include "video/ignored.h"
 #include "video/video_events.h"
-#include "video/video_ram.h"
 
 using namespace nmi_ram;
 
@@ -44,8 +43,8 @@ void irq_menu_frame_tail() {
 
 void nmi_menu_frame() {
   fade_step(second_half.fade().at);
-  pad_edges(first_half, pad1);
-  pad_edges(second_half, pad2);
+  pad_edges(first_half, pad1.held);
+  pad_edges(second_half, pad2.held);
   bool even = (frame_counter & 1) == 0;
   first_half.parity() = even ? 1 : 0;
   second_half.parity() = even ? 0 : 1;
@@ -54,7 +53,7 @@ void nmi_menu_frame() {
   // The halves' upload rings take turns, one a refresh.
   uint16_t left = even ? menu_ring_drain(first_half.ring_read().index, first_half.ring_write().index, 0)
                        : menu_ring_drain(second_half.ring_read().index, second_half.ring_write().index, 256);
-  video_ram::upload_budget = left;
+  upload_budget = left;
   video_upload_cgram(0, k_colour_shadow, 512);
   upload_half_sprites(first_half);
   platform_set_irq_v(108);
@@ -84,18 +83,18 @@ uint16_t menu_ring_drain(uint32_t read_index_at, uint32_t write_index_at, uint16
       read = i;
       return 0;
     }
-    uint16_t count = video_ram::queue_count(i);
-    uint32_t source = long_address(video_ram::queue_bank(i), video_ram::queue_source(i));
-    uint16_t vram = video_ram::queue_vram(i);
+    uint16_t count = queue_count(i);
+    uint32_t source = long_address(queue_bank(i), queue_source(i));
+    uint16_t vram = queue_vram(i);
     if (count <= budget) {
       if (count != 0) video_upload_vram(vram, source, count);
       i = uint16_t(ring_offset + ((i + 2) & 63));
       budget = uint16_t(budget - count);
     } else {
       video_upload_vram(vram, source, budget);
-      video_ram::queue_count(i) = uint16_t(count - budget);
-      video_ram::queue_source(i) = uint16_t(video_ram::queue_source(i) + budget);
-      video_ram::queue_vram(i) = uint16_t(vram + budget / 2);
+      queue_count(i) = uint16_t(count - budget);
+      queue_source(i) = uint16_t(queue_source(i) + budget);
+      queue_vram(i) = uint16_t(vram + budget / 2);
       read = i;
       return 0;
     }

@@ -1,39 +1,9 @@
 // The locations the refresh interrupt's handlers work on (bank $7E).
 #pragma once
-#include "host/game_memory.h"
+#include "game/shared_ram.h"
 
 namespace nmi_ram {
-// The vectors the game installs: long jumps to its current handlers.
-inline constexpr RamByte nmi_opcode{0x0000};     // $5C
-inline constexpr RamLong nmi_target{0x0001};
-inline constexpr RamByte irq_opcode{0x0004};     // $5C
-inline constexpr RamWord irq_offset{0x0005};     // selects the raster handler
-inline constexpr RamByte irq_bank{0x0007};
-inline constexpr RamWord nmi_sub_target{0x0008}; // which part of the current handler runs
-
-inline constexpr RamWord pad1{0x000C};
-inline constexpr RamWord pad2{0x0010};
-inline constexpr RamWord frame_counter{0x0024};  // one more at every handler's tail
-// Bit 0 upload the colour shadow, bit 1 the sprite shadow, bit 2 leave the pads alone,
-// bit 4 the race is paused.
-inline constexpr RamWord work_flags{0x0026};
-inline constexpr uint16_t k_upload_colours = 0x01;
-inline constexpr uint16_t k_upload_sprites = 0x02;
-inline constexpr uint16_t k_skip_pads = 0x04;
-
-inline constexpr RamWord race_frame_flags{0x00B8};   // bit 0 a frame waits, bit 2 redraw the HUD
-inline constexpr RamWord race_refresh_counter{0x00BA};
-
-// A fade: step, target and brightness in 8.8 fixed point (the high byte is the display
-// brightness). The screen's at $0196, the race's at $0146.
-struct Fade {
-  uint32_t at;
-  RamWord step() const { return RamWord{at}; }
-  RamWord target() const { return RamWord{at + 2}; }
-  RamWord brightness() const { return RamWord{at + 4}; }
-};
-inline constexpr Fade screen_fade{0x0196};
-inline constexpr Fade race_fade{0x0146};
+using namespace shared_ram;
 
 // Shadows the handlers upload, in the console's bank $81 mirror of low memory.
 inline constexpr uint32_t k_colour_shadow = 0x810500;
@@ -72,5 +42,4 @@ struct TaskHalf {
 };
 inline constexpr TaskHalf first_half{0x0100};
 inline constexpr TaskHalf second_half{0x0200};
-inline constexpr RamWord wait_03e0_word{0x03E0};
 }  // namespace nmi_ram

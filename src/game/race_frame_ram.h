@@ -2,9 +2,11 @@
 // lists of the two road layers, the raster band list and the words the refresh work takes
 // when a frame is ready (player 1's view unless said otherwise).
 #pragma once
-#include "host/game_memory.h"
+#include "game/shared_ram.h"
 
 namespace race_frame_ram {
+using namespace shared_ram;
+
 // Scroll lists. While a list is built its word holds the list's end; afterwards its start.
 inline constexpr RamWord bg1_list{0x00D0};
 inline constexpr RamWord bg2_list{0x00D2};
@@ -12,7 +14,7 @@ inline constexpr RamWord backdrop_offset{0x00E0};          // this frame's half 
 inline constexpr RamWord backdrop_offset_shown{0x00E2};    // the half the refresh work writes
 inline constexpr uint32_t bg1_backdrop = 0x1536;           // backdrop band: horizontal, then vertical word
 inline constexpr uint32_t bg2_backdrop = 0x1556;
-inline constexpr RamWord camera_height{0x0237};            // the track's camera height over the road
+inline constexpr RamWord camera_height = player1.camera_height();
 
 // Where each half's lists are built: each list takes at most 24 bytes below its end and
 // the end word, and lies in the top of low memory, which the layers' line lists can

@@ -22,8 +22,8 @@ constexpr uint32_t k_set_bank = 0x860000;
 // The console's loader waited for the refresh handler to count a refresh, so that each
 // upload step goes out right after a message.
 void wait_next_refresh() {
-  uint16_t seen = boot_ram::game_frame_counter;
-  while (boot_ram::game_frame_counter == seen) platform_wait_vblank();
+  uint16_t seen = frame_counter;
+  while (frame_counter == seen) platform_wait_vblank();
 }
 
 void wait_driver_ready() {
@@ -188,10 +188,10 @@ void sound_send_message() {
   m[1] = music_volume;
   m[2] = song_request;
   m[3] = uint8_t(0x80 | message_flags);   // a 60 Hz console: bit 1 stays clear
-  m[4] = engine_pitch_lo;
+  m[4] = engine_pitch.lo();
   m[5] = effects_volume;
   m[6] = engine_voice;
-  m[7] = engine_pitch_hi & 0x7F;
+  m[7] = engine_pitch.hi() & 0x7F;
   m[8] = effect_factor;
   m[9] = effect_voices_hi;
   m[10] = effect_voices;
@@ -227,24 +227,24 @@ void sound_frame() {
 
 void sfx_queue_push(uint8_t id, uint16_t index) {
   ram_wr8(k_effect_queue + (index & 7), id);
-  queue_write = uint16_t((index + 1) & 7);
+  effect_queue_write = uint16_t((index + 1) & 7);
 }
 
 void sfx_queue_send() {
   for (uint32_t place : k_request_places) {
     uint8_t id = ram_rd8(place);
-    if (id != 0) sfx_queue_push(id, queue_write);
+    if (id != 0) sfx_queue_push(id, effect_queue_write);
     ram_wr8(place, 0);
   }
   // With eight pending the write index has caught up with the read index, and the
   // queue reads as empty: those effects are lost, as they were on the console.
-  if (queue_write == queue_read) return;
-  effect_request = ram_rd8(k_effect_queue + (queue_read & 7));
+  if (effect_queue_write == effect_queue_read) return;
+  effect_request = ram_rd8(k_effect_queue + (effect_queue_read & 7));
   effect_factor = 0xFF;
   effect_spare = 0;
   effect_voices = 0xFF;
   effect_voices_hi = 0;
-  queue_read = uint16_t((queue_read + 1) & 7);
+  effect_queue_read = uint16_t((effect_queue_read + 1) & 7);
 }
 
 namespace {
@@ -273,14 +273,14 @@ void sfx_confirm_at(uint32_t context) { ram_wr8(context + 0xFB, k_sfx_confirm); 
 // ---- the race -----------------------------------------------------------------------
 
 void sound_request(uint16_t effect, uint16_t value) {
-  if (int16_t(attract_race) < 0) return;
+  if (int8_t(demo_race) < 0) return;
   effect_word = effect;
   effect_value = value;
   effect_voices_hi = 0;
 }
 
 void sound_request_cooldown(uint32_t car, uint16_t sound, uint16_t volume, uint16_t reload) {
-  if (int16_t(attract_race) < 0) return;
+  if (int8_t(demo_race) < 0) return;
   RamWord cooldown{car + 0x23};
   if (cooldown != 0) {
     cooldown = uint16_t(cooldown - refreshes_last_frame);
@@ -292,15 +292,15 @@ void sound_request_cooldown(uint32_t car, uint16_t sound, uint16_t volume, uint1
   effect_voices_hi = 0;
 }
 
-static uint32_t ram_rd32(uint32_t index) { return uint32_t(ram_rd16(index)) | uint32_t(ram_rd16(index + 2)) << 16; }
-
 void engine_sound_update() {
-  int16_t p = int16_t((int32_t(int16_t(car_speed)) * 768) >> 8);
+  int16_t p = int16_t((int32_t(int16_t(player1.speed())) * 768) >> 8);
   engine_pitch_word = uint16_t(std::min<int>(p, 0x3B00) - 0x0B00);
-  uint16_t flags = race_sound_flags;
+  uint16_t flags = player1.sound_flags();
   if (flags & 1) {
     // Quieter the further the car is behind the leader.
-    int16_t d = int16_t((ram_rd32(0xFAB4) - ram_rd32(0x0224)) >> 16);
+    // The console compared the two distances as 32-bit values read one byte low, so the
+    // fractions below them take part in the borrow.
+    int16_t d = int16_t((RamDword{car_entry(0).distance().index - 1} - RamDword{player1.distance().index - 1}) >> 16);
     int volume = 176;
     if (d >= 0) {
       volume = 176 - 2 * d;
@@ -313,7 +313,7 @@ void engine_sound_update() {
     if (p < 0) {
       engine_pitch_word = 0xF500;
     } else {
-      int e = int16_t(uint16_t(leader_row - car_row));
+      int e = int16_t(uint16_t(car_entry(0).row() - player1.row()));
       int k = e < 0 ? 16 : std::min(e + 16, 208);
       engine_pitch_word = uint16_t(16 * (p / k) - 0x0B00);
     }
@@ -321,7 +321,7 @@ void engine_sound_update() {
 }
 
 void engine_sound_refresh() {
-  if (int16_t(attract_race) < 0) return;
+  if (int8_t(demo_race) < 0) return;
   message_flags = message_flags | 0x20;
   engine_voice = uint8_t((engine_volume & 0xF8) | 6);   // voice 6, volume in bits 3-7
   engine_pitch = engine_pitch_word;

@@ -191,7 +191,7 @@ void message_update(const MessageBand& set) {
     }
   }
   if (message_time == 0) return;
-  uint16_t passed = race_refreshes_last_frame;
+  uint16_t passed = refreshes_last_frame;
   if (message_time > passed) {
     message_time = uint16_t(message_time - passed);
     return;

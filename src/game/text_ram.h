@@ -4,9 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "host/game_memory.h"
+#include "game/shared_ram.h"
 
 namespace text_ram {
+using namespace shared_ram;
 
 // The shadow object table the refresh handler uploads: a low table of 128 four-byte
 // entries (X, Y, tile, attributes) and a 32-byte high table (X bit 8 and size, two bits
@@ -76,7 +77,6 @@ inline constexpr RamWord message_time{0x011A};      // frames left on show
 inline constexpr RamWord message_second{0x011C};
 inline constexpr RamWord band_palette{0x013A};      // palette bits of the characters being put
 inline constexpr RamWord band_message{0x013C};      // message number x 2 for centred_line
-inline constexpr RamWord race_refreshes_last_frame{0x1E9E};
 inline constexpr uint32_t k_band_cells = 13;
 inline constexpr uint32_t k_band_lower_row = 26;    // bytes from a band cell to the one below it
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/entry_points.h"
-#include "game/boot_ram.h"
+#include "game/shared_ram.h"
 #include "host/coroutine.h"
 #include "host/fatal.h"
 #include "host/game_memory.h"
@@ -149,7 +149,7 @@ void game_entry() {
     const char* name = g_screen_names[i];
     if (!game_run_screen(name)) port_fatalf("unknown screen: %s", name);
     std::printf("screen %s returned at frame %lu (game frame counter %u)\n", name, (unsigned long)g_frame_count,
-                unsigned(boot_ram::game_frame_counter));
+                unsigned(shared_ram::frame_counter));
     std::fflush(stdout);
   }
   g_screen_returned = 1;

@@ -46,8 +46,20 @@ struct RamWord {
   const RamWord& operator=(uint16_t v) const { std::memcpy(g_ram + index, &v, 2); return *this; }
   const RamWord& operator=(const RamWord& o) const { return *this = uint16_t(o); }
   // The byte halves, for code that the console wrote with an 8-bit accumulator.
-  RamByte lo() const { return RamByte{index}; }
-  RamByte hi() const { return RamByte{index + 1}; }
+  constexpr RamByte lo() const { return RamByte{index}; }
+  constexpr RamByte hi() const { return RamByte{index + 1}; }
+};
+
+// A 32-bit value, low word first.
+struct RamDword {
+  uint32_t index;
+  operator uint32_t() const { return uint32_t(ram_rd16(index)) | uint32_t(ram_rd16(index + 2)) << 16; }
+  const RamDword& operator=(uint32_t v) const {
+    ram_wr16(index, uint16_t(v));
+    ram_wr16(index + 2, uint16_t(v >> 16));
+    return *this;
+  }
+  const RamDword& operator=(const RamDword& o) const { return *this = uint32_t(o); }
 };
 
 // A 24-bit long pointer as the console stored it (three bytes, low first).

@@ -48,69 +48,69 @@ class Money : public CartridgeTest {
 };
 
 TEST_F(Money, PrizeCarriesFromTheLowWordIntoTheHighWord) {
-  set_money(player1, 0x0000, 0x9999);
-  player1.place() = 1;
+  set_money(champ1, 0x0000, 0x9999);
+  champ1.place() = 1;
   unsigned out = 7;
-  prize_one(player1.place().index, player1.money_lo().index, player1.bonus().index, 0, &out);
-  EXPECT_EQ(money(player1), 0x00010000u);
+  prize_one(champ1.place().index, champ1.money_lo().index, champ1.bonus().index, 0, &out);
+  EXPECT_EQ(money(champ1), 0x00010000u);
   EXPECT_EQ(out, 0u);
 }
 
 TEST_F(Money, BonusBitsArePaidLowestFirstAndConsumed) {
-  set_money(player1, 0x0001, 0x2345);
-  player1.place() = 0;
-  player1.bonus() = 0x8001;
-  prize_one(player1.place().index, player1.money_lo().index, player1.bonus().index, 0, nullptr);
-  EXPECT_EQ(money(player1), 0x00079345u);   // 12,345 + 50,000 + 1,000 + 16,000
-  EXPECT_EQ(player1.bonus(), 0u);
+  set_money(champ1, 0x0001, 0x2345);
+  champ1.place() = 0;
+  champ1.bonus() = 0x8001;
+  prize_one(champ1.place().index, champ1.money_lo().index, champ1.bonus().index, 0, nullptr);
+  EXPECT_EQ(money(champ1), 0x00079345u);   // 12,345 + 50,000 + 1,000 + 16,000
+  EXPECT_EQ(champ1.bonus(), 0u);
 }
 
 TEST_F(Money, OutOfThePlacesPaysNothing) {
-  set_money(player1, 0x0000, 0x0100);
-  player1.place() = 0x8000;
-  player1.bonus() = 0x0001;
+  set_money(champ1, 0x0000, 0x0100);
+  champ1.place() = 0x8000;
+  champ1.bonus() = 0x0001;
   unsigned out = 0;
-  prize_one(player1.place().index, player1.money_lo().index, player1.bonus().index, 1, &out);
-  EXPECT_EQ(money(player1), 0x00000100u);
-  EXPECT_EQ(player1.bonus(), 1u);
+  prize_one(champ1.place().index, champ1.money_lo().index, champ1.bonus().index, 1, &out);
+  EXPECT_EQ(money(champ1), 0x00000100u);
+  EXPECT_EQ(champ1.bonus(), 1u);
   EXPECT_EQ(out, 1u);   // the caller's carry passes through
 }
 
 TEST_F(Money, MoneyStopsAtTheLargestAmountItsLineShows) {
   // 99,998,000 + 5,000 would carry out of the eighth digit.
-  set_money(player1, 0x9999, 0x8000);
-  player1.place() = 2;
-  set_money(player2, 0x0000, 0x0500);
-  player2.place() = 0x8000;
+  set_money(champ1, 0x9999, 0x8000);
+  champ1.place() = 2;
+  set_money(champ2, 0x0000, 0x0500);
+  champ2.place() = 0x8000;
   unsigned out = 7;
   prize_money_award(0, &out);
-  EXPECT_EQ(money(player1), 0x99999999u);
+  EXPECT_EQ(money(champ1), 0x99999999u);
   EXPECT_EQ(out, 0u);
-  EXPECT_EQ(money(player2), 0x00000500u);   // no stray carry reaches player 2
+  EXPECT_EQ(money(champ2), 0x00000500u);   // no stray carry reaches player 2
 }
 
 TEST_F(Money, AwardPaysBothPlayersByTheirPlaces) {
-  set_money(player1, 0x0000, 0x0000);
-  set_money(player2, 0x0000, 0x0001);
-  player1.place() = 2;
-  player2.place() = 0;
-  player2.bonus() = 0x0001;
+  set_money(champ1, 0x0000, 0x0000);
+  set_money(champ2, 0x0000, 0x0001);
+  champ1.place() = 2;
+  champ2.place() = 0;
+  champ2.bonus() = 0x0001;
   prize_money_award(0, nullptr);
-  EXPECT_EQ(money(player1), 0x00005000u);
-  EXPECT_EQ(money(player2), 0x00051001u);
+  EXPECT_EQ(money(champ1), 0x00005000u);
+  EXPECT_EQ(money(champ2), 0x00051001u);
 }
 
 TEST_F(Money, SkipBonusOnlyForALaterSystemAndPlayer2Follows) {
-  set_money(player1, 0x0001, 0x5000);
-  set_money(player2, 0x0000, 0x0000);
+  set_money(champ1, 0x0001, 0x5000);
+  set_money(champ2, 0x0000, 0x0000);
   game_mode = 0x0010;
   money_skip_bonus(nullptr);
-  EXPECT_EQ(money(player1), 0x00015000u);
-  EXPECT_EQ(money(player2), 0u);
+  EXPECT_EQ(money(champ1), 0x00015000u);
+  EXPECT_EQ(money(champ2), 0u);
   game_mode = 0x1010;
   money_skip_bonus(nullptr);
-  EXPECT_EQ(money(player1), 0x00090000u);   // 15,000 + 75,000
-  EXPECT_EQ(money(player2), 0x00090000u);
+  EXPECT_EQ(money(champ1), 0x00090000u);   // 15,000 + 75,000
+  EXPECT_EQ(money(champ2), 0x00090000u);
 }
 
 }  // namespace

@@ -339,7 +339,7 @@ TEST_F(MessageBandTest, PaletteBytesColourTheCharactersAfterThem) {
 }
 
 TEST_F(MessageBandTest, UpdateShowsDropsAndTimesOut) {
-  race_refreshes_last_frame = 2;
+  refreshes_last_frame = 2;
   message_asked = 1;
   race_message_update();
   EXPECT_EQ(message_shown, 1);
