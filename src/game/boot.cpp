@@ -12,9 +12,16 @@
 #include "game/rng.h"
 #include "game/sound.h"
 #include "game/sound_ram.h"
-#include "host/interrupts.h"
-#include "video/ignored.h"
-#include "video/video_dma.h"
+#include "game/champ.h"
+#include "game/ending.h"
+#include "game/menus.h"
+#include "game/password.h"
+#include "game/race.h"
+#include "game/results.h"
+#include "game/shop.h"
+#include "game/title.h"
+#include "game/track.h"
+#include "game/platform.h"
 
 using namespace boot_ram;
 

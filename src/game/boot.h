@@ -1,12 +1,14 @@
 // The game's boot and its top-level flow: the persistent block, a new championship,
 // the loop through the options screen and the three activities (attract race, VS
 // series, championship), and the small helpers the console code shared.
-// game_main, game_boot, results_init, options_screens and options_entry are declared
-// with the other screen routines in game/entry_points.h.
 #pragma once
 #include <cstdint>
 
-#include "game/entry_points.h"
+void game_main();
+void game_boot();
+void results_init();
+void options_entry(unsigned which);
+void options_screens(unsigned which);
 
 // The persistent block: checked at boot (restored from the backup or the cartridge's
 // defaults when damaged) and sealed with its check word and backup copy.
@@ -45,20 +47,3 @@ void europe_boot_screen_show();
 uint16_t lsr_n(uint16_t value, unsigned n, unsigned* out);
 uint16_t asl_n(uint16_t value, unsigned n, unsigned* out);
 uint16_t take_slot(uint32_t addr);
-
-// Routines of other areas that the flow runs (options, championship, shop, standings,
-// track order, results).
-void options_screen();
-void qualify_failed_screen();
-void champ_screen(unsigned first);
-void shop_screen();
-void result_tally();
-void result_slot_step();
-void result_tally_at(unsigned track);
-void result_slot_step_at(unsigned track);
-// Both return the number of list entries examined; track_snap pays the skip bonus
-// (money_skip_bonus(out)) for every entry it passes.
-unsigned track_snap(unsigned* out);
-unsigned track_next();
-void slot_order_fill();
-void results_screen();

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "host/fatal.h"
 #include "host/state_section.h"
+#include "game/platform.h"
 
 // The two rounding words the chip kept between commands.
 ZV_SAVED_BSS uint16_t g_coproc_round[2];

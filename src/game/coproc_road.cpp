@@ -9,7 +9,7 @@
 #include "game/coproc_ram.h"
 #include "game/race_frame.h"
 #include "game/race_frame_ram.h"
-#include "host/fatal.h"
+#include "game/platform.h"
 
 using namespace coproc_ram;
 

@@ -6,10 +6,7 @@
 #include "game/boot.h"
 #include "game/nmi_ram.h"
 #include "game/pads_ram.h"
-#include "host/frame.h"
-#include "video/ignored.h"
-#include "video/video_dma.h"
-#include "video/video_events.h"
+#include "game/platform.h"
 
 namespace {
 

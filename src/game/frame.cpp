@@ -3,12 +3,13 @@
 #include "game/frame.h"
 
 #include "game/nmi_ram.h"
-#include "game/nmi_unported.h"
+#include "game/ending.h"
+#include "game/menus.h"
+#include "game/pads.h"
+#include "game/results.h"
+#include "game/title.h"
 #include "game/sound.h"
-#include "host/frame.h"
-#include "video/ignored.h"
-#include "video/video_dma.h"
-#include "video/video_events.h"
+#include "game/platform.h"
 
 using namespace nmi_ram;
 

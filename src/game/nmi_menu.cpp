@@ -4,11 +4,9 @@
 #include "cartridge/rom.h"
 #include "game/frame.h"
 #include "game/nmi_ram.h"
-#include "game/nmi_unported.h"
-#include "host/fatal.h"
-#include "host/interrupts.h"
-#include "video/ignored.h"
-#include "video/video_events.h"
+#include "game/champ.h"
+#include "game/shop.h"
+#include "game/platform.h"
 
 using namespace nmi_ram;
 

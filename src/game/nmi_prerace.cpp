@@ -9,8 +9,7 @@
 #include "cartridge/rom.h"
 #include "game/frame.h"
 #include "game/nmi_ram.h"
-#include "host/interrupts.h"
-#include "video/video_events.h"
+#include "game/platform.h"
 
 using namespace nmi_ram;
 

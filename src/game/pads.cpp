@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "game/pads_ram.h"
-#include "input/input.h"
+#include "game/platform.h"
 
 using namespace pads_ram;
 

@@ -9,6 +9,7 @@
 #include "cartridge/rom.h"
 #include "game/coproc_ram.h"
 #include "game/race_frame_ram.h"
+#include "game/platform.h"
 
 using namespace race_frame_ram;
 
@@ -181,3 +182,7 @@ void bands_merge(const BandsView& view) {
 
 void race_bands_merge() { bands_merge(k_bands_views[0]); }
 void race_bands_merge2() { bands_merge(k_bands_views[1]); }
+
+// Not converted yet: reaching one of these ends the run with a message naming it.
+void nmi_race_full() { platform_unported("nmi_race_full"); }
+void inverse_scale(uint16_t) { platform_unported("inverse_scale"); }

@@ -34,3 +34,9 @@ void build_half(const ScrollHalf& half);
 void bands_merge(const BandsView& view);
 void race_bands_merge();
 void race_bands_merge2();
+
+// The one-player race's refresh work: takes the handed-over tables, reads the pads,
+// uploads, advances the clock and draws the HUD.
+void nmi_race_full();
+// The title and intro's arithmetic run after each intro upload step.
+void inverse_scale(uint16_t record);

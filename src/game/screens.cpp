@@ -1,32 +1,42 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/entry_points.h"
-#include "host/frame.h"
-#include "host/game_memory.h"
+#include "game/boot.h"
+#include "game/ending.h"
+#include "game/game_api.h"
+#include "game/password.h"
+#include "game/platform.h"
+#include "game/race.h"
+#include "game/results.h"
+#include "game/shared_ram.h"
+#include "game/sound.h"
+#include "game/title.h"
+#include "game/vs.h"
 
 namespace {
 
+using namespace shared_ram;
+
 void run_race_wait() {
   uint32_t before_frame = port_frame_number();
-  uint16_t flags_before = ram_rd16(0x00B8);
+  uint16_t flags_before = race_frame_flags;
   race_frame_wait();
   std::printf("race wait: %lu refreshes, $00BA %u, $00B8 %04X -> %04X\n",
-              (unsigned long)(port_frame_number() - before_frame), unsigned(ram_rd16(0x00BA)), unsigned(flags_before),
-              unsigned(ram_rd16(0x00B8)));
+              (unsigned long)(port_frame_number() - before_frame), unsigned(race_refresh_counter), unsigned(flags_before),
+              unsigned(race_frame_flags));
 }
 
 void run_sound_set(int set) {
   sound_boot(0x0100);
   if (set < 0) {
     sound_load_menu(0x0100, 1);
-    ram_wr16(0x03E0, 1);
+    music_fade = 1;
   } else {
     sound_load_set(0x0100, unsigned(set));
-    g_ram[0x045C] = 0x7F;
-    g_ram[0x045D] = 0x7F;
-    g_ram[0x045E] = 0x7F;
-    g_ram[0x045F] = 0x01;
+    master_volume = 0x7F;
+    music_volume = 0x7F;
+    effects_volume = 0x7F;
+    song_request = 0x01;
   }
   port_sound_print_set_summary();
 }
@@ -41,7 +51,7 @@ const Screen k_screens[] = {
     {"boot", game_boot},
     {"title_card", title_card_show},
     {"intro", [] { intro_screen(); results_init(); }},
-    {"title", [] { title_screen_run(ram_rd16(0x047B)); }},
+    {"title", [] { title_screen_run(race_track); }},
     {"password_show", password_show},
     {"lost", [] { options_entry(3); }},
     {"vs", vs_screen},

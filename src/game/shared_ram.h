@@ -201,6 +201,9 @@ inline constexpr RamByte demo_race{0x047D};       // $FF while the attract race 
 
 inline constexpr RamWord refreshes_last_frame{0x1E9E};   // refreshes the previous race frame took
 
+// ---- $7F:0000: where the game unpacks a block before uploading or using it ----
+inline constexpr uint32_t k_unpack_buffer = 0x10000;
+
 // ---- $FA3B: the persistent block's backup copy ----
 inline constexpr RamWord backup_check_word{0xFA3B};
 inline constexpr uint32_t k_backup_block = backup_check_word.index;

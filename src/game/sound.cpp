@@ -5,11 +5,8 @@
 #include "cartridge/rom.h"
 #include "game/boot_ram.h"
 #include "game/sound_ram.h"
-#include "host/fatal.h"
-#include "host/frame.h"
 #include "host/game_memory.h"
-#include "sound/sound_sets.h"
-#include "video/decompress.h"
+#include "game/platform.h"
 
 using namespace sound_ram;
 

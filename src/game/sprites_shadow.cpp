@@ -4,8 +4,8 @@
 
 #include "cartridge/rom.h"
 #include "game/text_ram.h"
-#include "host/fatal.h"
 #include "host/game_memory.h"
+#include "game/platform.h"
 
 using namespace text_ram;
 

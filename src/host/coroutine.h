@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform.h"
+
 // Eight 64-bit words. Word 0 the frame pointer, 1 the resume address, 2 the stack
 // pointer, 5 a second copy of the stack pointer (where the live part of a saved stack
 // begins); everything else a switch preserves lives on the task's own stack.
@@ -55,8 +57,6 @@ void coro_remember_thread_stack();
 // code ran off its stack.
 bool coro_in_game_stack_guard_page(uintptr_t address);
 
-void platform_task_split(void (*fn)(uint32_t));
-void platform_task_join();
 int port_split_active();
 int port_current_task_half();
 

@@ -2,10 +2,8 @@
 #pragma once
 #include <csetjmp>
 
-[[noreturn]] void port_fatal(const char* message);
-// printf-style convenience for messages with values.
-[[noreturn]] void port_fatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void platform_unported(const char* what);
+// port_fatal, port_fatalf and platform_unported are part of the game's platform.
+#include "game/platform.h"
 
 // Screen guard: a renderer drawing under the guard on a non-USA release skips its
 // picture with a one-time note instead of ending the run.

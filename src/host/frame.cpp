@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/entry_points.h"
+#include "game/game_api.h"
 #include "game/shared_ram.h"
 #include "host/coroutine.h"
 #include "host/fatal.h"
@@ -72,51 +72,32 @@ static void wait_refreshes(int n, bool race_kind) {
   for (int i = 0; i < n; i++) wait_one_refresh();
 }
 
-static uint32_t nmi_target() { return ram_rd24(0x0001); }
-
-static bool one_player_race_nmi() {
-  return nmi_enabled && g_ram[0x0000] == 0x5C && nmi_target() == 0x858377 && ram_rd16(0x0008) == 0x83CE;
+// What the game's waits take their lengths from: the pacing settings and the moment.
+static GamePacing pacing() {
+  GamePacing p{};
+  p.race_refreshes = g_race_refreshes;
+  p.race_60 = g_race_60;
+  p.split_smooth = g_split_smooth;
+  p.nmi_enabled = nmi_enabled != 0;
+  p.two_task = g_split_active != 0;
+  p.in_second_task = g_in_task2 != 0;
+  p.split_counter = &g_split_flags;
+  p.recorded_step = test_race_refresh_replay_next;
+  return p;
 }
-static bool split_race_nmi() {
-  return nmi_enabled && g_ram[0x0000] == 0x5C && nmi_target() == 0x858AF2 && ram_rd16(0x0008) == 0x8B49;
-}
 
-static bool race_paused() { return (g_ram[0x0026] & 0x10) != 0; }
-
-int port_vblank_wait_length() {
-  if (g_split_active) return 1;
-  bool race_step = (one_player_race_nmi() || split_race_nmi()) && (ram_rd16(0x00B8) & 1) && !race_paused() &&
-                   ((ram_rd16(0x014A) & 0x0F00) | ram_rd16(0x0146)) != 0;
-  if (!race_step) return 1;
-  if (g_in_task2) port_fatal("a refresh asked from the two-task screen's second task");
-  int n = test_race_refresh_replay_next(one_player_race_nmi());
-  return n ? n : g_race_60 ? 1 : g_race_refreshes;
-}
+int port_vblank_wait_length() { return game_vblank_wait_length(pacing()); }
 
 void platform_wait_vblank() { wait_refreshes(port_vblank_wait_length(), false); }
 
 int port_overrun_wait_length() {
   test_race_trace_line();
-  // A fade that has reached its target stops here, as the console's did.
-  if (ram_rd16(0x0146) != 0 && ram_rd16(0x0148) == ram_rd16(0x014A)) ram_wr16(0x0146, 0);
-  if (!one_player_race_nmi()) return 0;
-  if ((ram_rd16(0x00B8) & 1) == 0 && ram_rd16(0x00BA) == 0 && !race_paused() && ram_rd16(0x0146) == 0)
-    return g_race_60 ? 1 : g_race_refreshes;
-  return 0;
+  return game_overrun_wait_length(pacing());
 }
 
 void platform_frame_overrun() { wait_refreshes(port_overrun_wait_length(), true); }
 
-int port_view_wait_length() {
-  if (!nmi_enabled || g_ram[0x0000] != 0x5C || nmi_target() != 0x858AF2 || ram_rd16(0x0008) != 0x8B49 ||
-      race_paused())
-    return 0;
-  if (g_split_smooth || g_race_60) {
-    g_split_flags++;
-    return (g_split_flags & 3) == 0 ? 2 : 1;
-  }
-  return g_race_refreshes;
-}
+int port_view_wait_length() { return game_view_wait_length(pacing()); }
 
 void platform_view_flagged() { wait_refreshes(port_view_wait_length(), true); }
 
@@ -267,9 +248,9 @@ static void host_refresh() {
   } else if (race_start_screen_active()) {
     // The race-start picture is drawn before the interrupt moves its shutter on.
     present_frame(1);
-    if (nmi_enabled) run_nmi_dispatch();
+    if (nmi_enabled) interrupt_dispatch();
   } else {
-    if (nmi_enabled) run_nmi_dispatch();
+    if (nmi_enabled) interrupt_dispatch();
     present_frame(0);
   }
   mixer_output_frame();

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/platform.h"
+
 struct SDL_Renderer;
 struct SDL_Window;
 
@@ -15,7 +17,6 @@ extern int g_screen_returned;      // saved section
 extern uint32_t g_split_flags;     // the split race's smooth pacing counter (saved section)
 
 int port_run(SDL_Renderer* renderer, const char* screen_list, uint32_t refresh_limit);
-uint32_t port_frame_number();
 SDL_Window* port_window();
 void port_set_window(SDL_Window* window);
 
@@ -27,10 +28,6 @@ struct PaceStep {
 };
 PaceStep port_pace_step(uint64_t now, uint64_t next_due);
 
-// The game's waits (game task and second task only).
-void platform_wait_vblank();
-void platform_frame_overrun();
-void platform_view_flagged();
 
 // How many refreshes the next wait of each kind lasts (0: no wait), from the game's
 // state now; the waits above switch to the host that many times.
@@ -43,7 +40,6 @@ void port_set_race_refreshes(int n);
 void port_set_race_60(bool on);
 void port_set_split_smooth(bool on);
 int port_race_refreshes();
-bool port_race_60();
 
 // Test options handed over by start-up.
 void port_set_test_options(uint32_t press_refresh, bool expect_return);
@@ -66,8 +62,6 @@ void port_set_gpu_road_check(int factor);
 bool port_set_sound_replay(const char* path);
 bool port_set_race_refresh_replay(const char* path);
 
-// The game's 16-byte sound-driver message of this refresh.
-void sound_send_frame(const uint8_t* message);
 const uint8_t* port_sound_last_message();
 
 // The game task's entry: runs the screen list.

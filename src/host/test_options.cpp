@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/game_api.h"
+#include "game/shared_ram.h"
 #include "host/fatal.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
@@ -349,11 +351,11 @@ void test_apply_sound_effects(uint32_t refresh) {
   // Of several requests for the same refresh the last one given wins.
   for (const TestEffect& e : s_effects) {
     if (e.refresh != refresh) continue;
-    g_ram[0x0463] = uint8_t(e.id);
-    g_ram[0x0464] = 0xFF;  // effect volume factor
-    g_ram[0x0465] = 0x00;
-    g_ram[0x0466] = 0xFF;  // all voices allowed
-    g_ram[0x0467] = 0x00;
+    shared_ram::effect_request = uint8_t(e.id);
+    shared_ram::effect_factor = 0xFF;
+    shared_ram::effect_spare = 0x00;
+    shared_ram::effect_voices = 0xFF;  // all voices allowed
+    shared_ram::effect_voices_hi = 0x00;
   }
 }
 
@@ -369,8 +371,8 @@ void test_apply_wram_handovers(uint32_t refresh) {
 
 void test_pads_trace(uint32_t refresh) {
   if (!s_pads_trace) return;
-  const uint16_t now[6] = {ram_rd16(0x000C), ram_rd16(0x0010), ram_rd16(0x0014),
-                           ram_rd16(0x0018), ram_rd16(0x001C), ram_rd16(0x03DC)};
+  using namespace shared_ram;
+  const uint16_t now[6] = {pad1.held, pad2.held, pad3.held, pad4.held, pad5.held, game_mode};
   if (s_pads_traced && std::memcmp(now, s_pads_last, sizeof now) == 0) return;
   s_pads_traced = true;
   std::memcpy(s_pads_last, now, sizeof now);
@@ -407,30 +409,31 @@ void test_note_race_generation(uint32_t generation) { s_race_generation = genera
 
 void test_race_trace_line() {
   if (!s_race_trace) return;
-  uint32_t target = ram_rd24(0x0001);
-  const char* kind = target == 0x858377 ? "one" : target == 0x858AF2 ? "mode1" : target == 0x839721 ? "vs" : "other";
+  using namespace shared_ram;
+  VblankHandler handler = game_vblank_handler();
+  const char* kind = handler == VblankHandler::race         ? "one"
+                     : handler == VblankHandler::split_race ? "mode1"
+                     : handler == VblankHandler::vs_race    ? "vs"
+                                                            : "other";
   // The running total restarts with each race's data.
   if (!s_trace_started || s_trace_generation != s_race_generation) {
     s_trace_started = true;
     s_trace_generation = s_race_generation;
     s_trace_total = 1;
   }
-  uint16_t count = ram_rd16(0x1E9E);
+  uint16_t count = refreshes_last_frame;
   std::printf("race-trace %s game %lu nmis %lu frame %lu count %u clock %02X:%02X.%02X", kind, s_trace_total,
-              s_trace_total + count - 1, (unsigned long)port_frame_number(), unsigned(count), g_ram[0x005C],
-              g_ram[0x005B], g_ram[0x005A]);
+              s_trace_total + count - 1, (unsigned long)port_frame_number(), unsigned(count), uint8_t(clock_minutes),
+              uint8_t(clock_seconds), uint8_t(clock_hundredths));
   for (int p = 0; p < 2; p++) {
-    uint32_t record = p == 0 ? 0x0200 : 0x02B3;
-    uint32_t speed = ram_rd24(record + 0x12) | uint32_t(ram_rd8(record + 0x15)) << 24;
-    uint32_t distance = ram_rd24(record + 0x25) | uint32_t(ram_rd8(record + 0x28)) << 24;
-    uint32_t lateral = ram_rd24(record + 0x04) | uint32_t(ram_rd8(record + 0x07)) << 24;
-    std::printf(" p%d %u %u %d %d", p + 1, speed, distance, int32_t(lateral), int(int16_t(ram_rd16(record + 0x21))));
+    const PlayerRecord& record = p == 0 ? player1 : player2;
+    std::printf(" p%d %u %u %d %d", p + 1, uint32_t(record.speed_long()), uint32_t(record.distance()),
+                int32_t(uint32_t(record.lateral())), int(int16_t(record.steering())));
   }
   std::printf(" cars");
   for (int car = 0; car < 20; car++) {
-    uint32_t entry = 0xFAB5 + uint32_t(car) * 53;
-    uint32_t distance = ram_rd24(entry) | uint32_t(ram_rd8(entry + 3)) << 24;
-    unsigned long long key = (unsigned long long)ram_rd16(entry + 30) << 32 | distance;
+    CarEntry entry = car_entry(uint32_t(car));
+    unsigned long long key = (unsigned long long)uint16_t(entry.lap()) << 32 | uint32_t(entry.distance());
     std::printf(" %llu", key);
   }
   std::printf("\n");

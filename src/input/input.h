@@ -6,19 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The converted game's calls (input_pad1, input_port1_data, input_multitap_pair) are
+// declared with the rest of its platform.
+#include "game/platform.h"
+
 union SDL_Event;
 struct _SDL_GameController;
 
-// ---- for the converted game ------------------------------------------------------
-
-// Pad 1's word now.
-uint16_t input_pad1();
-// What the first controller port reports about its device: a standard pad.
-int input_port1_data();
-// The multitap's pads in pairs: the first pair is pads 2 and 3, the second pad 4 and an
-// empty fifth position. Bit 0 of `present` is the first pad's presence, bit 1 the
-// second's.
-void input_multitap_pair(bool second, uint16_t* a, uint16_t* b, int* present);
 
 // ---- for the host ----------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform.h"
+
 #include "sound/convert_audio.h"
 
 inline constexpr int k_sound_slots = 32;
@@ -23,21 +25,7 @@ extern uint8_t* g_instruments;
 extern uint32_t g_instruments_size;
 extern uint8_t g_in_upload;
 
-bool sound_is_ready();
-void sound_boot_begin();
-void sound_boot_start();
-void sound_clear_ports();
-// One block of the driver upload: `count` bytes from bus address `src` to sound memory.
-void sound_boot_block(uint16_t dest, uint32_t src, uint16_t count);
-void sound_upload_begin();
-void sound_upload_end();
-// One block of a set's upload list.
-void sound_upload_block(uint16_t dest, uint32_t src, uint16_t count);
-// One sample: `count` BRR bytes from `src`, placed at `dest` in sound memory with its
-// loop point at sound-memory address `loop`.
-void sound_upload_sample(unsigned slot, uint16_t dest, uint32_t src, uint16_t count, uint16_t loop);
 // The loaded sample of a slot, or nullptr for a slot above 31 or not loaded.
 const ConvertedSample* sound_set_sample(unsigned slot);
-void port_sound_print_set_summary();
 // Forgets the set (tests).
 void sound_sets_reset_for_tests();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/platform.h"
+
 // Notes from the recorded video calls.
 int assets_note_upload_at(uint32_t vram, uint32_t source, uint32_t bytes);
 int assets_note_upload(uint32_t source, uint32_t bytes);
@@ -24,12 +26,8 @@ void assets_note_oam(uint32_t source, uint32_t bytes);
 void assets_note_stream(uint32_t source, uint32_t bytes);
 void assets_reset_word_run();
 void assets_clear_loaded();
-// From the refresh interrupt.
-void assets_ending_note_nmi();
-void assets_race_set_view(uint32_t view);
-// The renderers' notes of the interrupt routine that runs this refresh.
-void race_start_screen_note_nmi(uint32_t routine);
-void race_screen_note_nmi(uint32_t routine);
+// From the refresh interrupt: assets_ending_note_nmi, assets_race_set_view and the
+// renderers' notes, race_start_screen_note_nmi and race_screen_note_nmi (game/platform.h).
 
 enum AssetNote : int {
   k_note_upload_at,

@@ -11,7 +11,7 @@
 #include "host/game_memory.h"
 #include "host/state_section.h"
 #include "services/state_heap.h"
-#include "video/decompress.h"
+#include "game/platform.h"
 
 ZV_SAVED_BSS Asset g_assets[k_asset_count];
 ZV_SAVED_BSS int32_t g_current[k_asset_slots];

@@ -11,6 +11,9 @@
 #include "host/state_section.h"
 #include "video/assets.h"
 
+#include "game/game_api.h"
+#include "game/shared_ram.h"
+
 ZV_SAVED_BSS RaceCapture g_race;
 ZV_SAVED_BSS uint32_t g_race_generation;
 ZV_SAVED_BSS TickerCapture g_ticker;
@@ -145,7 +148,7 @@ void assets_capture_vs_panels(uint32_t source) {
   for (int y = 0; y < 28; y++)
     for (int x = 0; x < 32; x++) {
       int i = y * 32 + x;
-      uint16_t entry = ram_rd16(0x10000u + 2 * uint32_t(i));
+      uint16_t entry = ram_rd16(shared_ram::k_unpack_buffer + 2 * uint32_t(i));
       entry = uint16_t(entry | k_panel_palettes[(y / 14) * 2 + x / 16]);
       s_vs_panels[2 * i] = uint8_t(entry);
       s_vs_panels[2 * i + 1] = uint8_t(entry >> 8);
@@ -187,12 +190,12 @@ void assets_capture_set_view(uint32_t view) { g_race.view = view; }
 // ---- queries ---------------------------------------------------------------------
 
 uint32_t race_vec() {
-  if (ram_rd8(0x0000) != 0x5C) return 0;
-  switch (ram_rd24(0x0001)) {
-    case 0x858377: return 1;
-    case 0x858AF2: return 2;
-    case 0x839721:
-    case 0x838623: return 3;
+  if (shared_ram::nmi_opcode != shared_ram::k_long_jump) return 0;
+  switch (game_vblank_handler()) {
+    case VblankHandler::race: return 1;
+    case VblankHandler::split_race: return 2;
+    case VblankHandler::vs_race:
+    case VblankHandler::race_wrapper: return 3;
     default: return 0;
   }
 }

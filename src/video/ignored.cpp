@@ -1,4 +1,4 @@
-#include "video/ignored.h"
+#include "game/platform.h"
 
 #define ZV_DEFINE_IGNORED(name) \
   void name(uint32_t) {}

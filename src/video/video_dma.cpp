@@ -1,12 +1,11 @@
-#include "video/video_dma.h"
+#include "game/platform.h"
 
 #include "cartridge/rom.h"
 #include "cartridge/rom_release.h"
-#include "game/nmi_unported.h"
+#include "game/race_frame.h"
+#include "game/title.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
-#include "video/decompress.h"
-#include "video/ignored.h"
 #include "video/video_events.h"
 #include "video/video_ram.h"
 
@@ -18,10 +17,14 @@ inline uint32_t dma_count(uint16_t count) { return count ? count : 0x10000u; }
 inline uint32_t long_address(uint32_t bank, uint32_t offset) { return (bank & 0xFF) << 16 | (offset & 0xFFFF); }
 
 // The track's tile pieces: a table of offsets into the tiles unpacked at $7F:0000.
+constexpr uint32_t k_track_tile_offsets = 0x8384B1;
+// The byte all of VRAM is cleared to.
+constexpr uint32_t k_vram_fill_byte = 0x8A8E19;
+
 uint16_t track_tile_start(uint16_t index, uint16_t offset) {
   track_tile_offset = offset;
   fixed_upload_bank = 0x7F;
-  return uint16_t(rom_word(0x8384B1 + uint32_t(index)) + offset);
+  return uint16_t(rom_word(k_track_tile_offsets + uint32_t(index)) + offset);
 }
 
 // The intro's arithmetic follows each of its picture pieces.
@@ -74,7 +77,7 @@ uint32_t decompress_to_vram(uint16_t dp, uint8_t bank, uint16_t offset, uint16_t
   return long_address(bank, end);
 }
 
-void clear_vram() { video_fill_vram(0, rom_byte(0x8A8E19), 0x10000); }
+void clear_vram() { video_fill_vram(0, rom_byte(k_vram_fill_byte), 0x10000); }
 
 void intro_upload_part_a() {
   video_upload_vram(0x3100, 0x7E2000, 1184);

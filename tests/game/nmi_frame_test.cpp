@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "game/entry_points.h"
+#include "game/game_api.h"
 #include "game/frame.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
 #include "video/asset_hooks.h"
-#include "video/video_dma.h"
+#include "game/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cartridge/rom.h"
-#include "game/entry_points.h"
+#include "game/game_api.h"
 #include "game/sound.h"
 #include "host/frame.h"
 #include "host/game_memory.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/entry_points.h"
+#include "game/game_api.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"

@@ -1,4 +1,4 @@
-#include "video/decompress.h"
+#include "game/platform.h"
 
 #include <gtest/gtest.h>
 

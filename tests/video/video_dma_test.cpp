@@ -1,4 +1,4 @@
-#include "video/video_dma.h"
+#include "game/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "cartridge/rom.h"
 #include "host/game_memory.h"
 #include "pack/pack.h"
-#include "video/decompress.h"
+#include "game/platform.h"
 
 namespace {
 

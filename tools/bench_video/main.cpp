@@ -12,7 +12,7 @@
 #include "host/interrupts.h"
 #include "video/asset_hooks.h"
 #include "video/convert.h"
-#include "video/video_dma.h"
+#include "game/platform.h"
 
 namespace {
 

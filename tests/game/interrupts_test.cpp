@@ -1,3 +1,5 @@
+#include "game/interrupts.h"
+
 #include "host/interrupts.h"
 
 #include <gtest/gtest.h>

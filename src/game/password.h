@@ -1,0 +1,5 @@
+// Passwords: shown at a system's end and typed back on the entry screen.
+#pragma once
+#include <cstdint>
+
+void password_show();
