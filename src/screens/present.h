@@ -69,15 +69,9 @@ void present_set_gpu_road_check(int factor);
 // The GPU road check's total line, at exit.
 void gpu_road_check_total();
 
-// The screen order, for tests of the order itself: each row's test gives -1 when the
-// state is not its screen, else the number its drawing takes (menus: the menu number).
-struct PresentScreen {
-  const char* name;    // null: the menu screen's own name for the number
-  const char* guard;   // what the release guard's note calls it
-  int (*test)(int pre_race);
-  void (*draw)(int n, uint32_t* picture);
-  int (*draw_hd)(const uint32_t* picture, uint32_t* hd, int k);   // null: no HD picture
-};
-const PresentScreen* present_screen_order(int* count);
-// Replaces the renderers with `rows` (null: the renderers again).
-void present_use_screens(const PresentScreen* rows, int count);
+// The screen order, for tests of the order itself: the renderers' records in the order
+// they are asked (screens/screens.h).
+struct ScreenRenderer;
+const ScreenRenderer* const* present_screen_order(int* count);
+// Replaces the order with `rows` (null: the renderers' own order again).
+void present_use_screens(const ScreenRenderer* const* rows, int count);

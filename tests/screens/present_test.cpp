@@ -15,6 +15,7 @@
 #include "host/fatal.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
+#include "screens/screens.h"
 #include "services/settings.h"
 
 namespace {
@@ -47,22 +48,23 @@ int fake_hd(const uint32_t* picture, uint32_t* hd, int k) {
 }
 
 template <int... I>
-std::vector<PresentScreen> fake_order(std::integer_sequence<int, I...>) {
+std::vector<ScreenRenderer> fake_order(std::integer_sequence<int, I...>) {
   static int (*const tests[])(int) = {fake_test<I>...};
   static void (*const draws[])(int, uint32_t*) = {fake_draw<I>...};
   static int (*const hds[])(const uint32_t*, uint32_t*, int) = {fake_hd<I>...};
   int count = 0;
-  const PresentScreen* real = present_screen_order(&count);
-  std::vector<PresentScreen> rows(real, real + count);
+  const ScreenRenderer* const* real = present_screen_order(&count);
+  std::vector<ScreenRenderer> rows;
+  for (int i = 0; i < count; i++) rows.push_back(*real[i]);
   for (int i = 0; i < count && i < int(sizeof...(I)); i++) {
-    if (i > 0) rows[size_t(i)].test = tests[i];
+    if (i > 0) rows[size_t(i)].active = tests[i];
     rows[size_t(i)].draw = draws[i];
     if (rows[size_t(i)].draw_hd) rows[size_t(i)].draw_hd = hds[i];
   }
   return rows;
 }
 
-int index_of(const std::vector<PresentScreen>& rows, const char* name) {
+int index_of(const std::vector<ScreenRenderer>& rows, const char* name) {
   for (size_t i = 0; i < rows.size(); i++)
     if (rows[i].name && std::strcmp(rows[i].name, name) == 0) return int(i);
   return -1;
@@ -90,7 +92,9 @@ class Present : public ::testing::Test {
     std::memset(s_number, 0, sizeof s_number);
     std::memset(s_hd_mode, 0, sizeof s_hd_mode);
     rows_ = fake_order(std::make_integer_sequence<int, 12>());
-    present_use_screens(rows_.data(), int(rows_.size()));
+    order_.clear();
+    for (const ScreenRenderer& row : rows_) order_.push_back(&row);
+    present_use_screens(order_.data(), int(order_.size()));
     saved_release_ = g_rom_release;
     g_rom_release = k_release_usa;
     g_frame_count = 0;
@@ -137,7 +141,8 @@ class Present : public ::testing::Test {
     s_number[i] = number;
   }
 
-  std::vector<PresentScreen> rows_;
+  std::vector<ScreenRenderer> rows_;
+  std::vector<const ScreenRenderer*> order_;
   uint32_t saved_release_ = 0;
   int saved_scale_ = 1;
   SDL_Window* window_ = nullptr;
