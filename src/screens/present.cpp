@@ -336,23 +336,8 @@ void clear_window() {
   SDL_RenderClear(s_renderer);
 }
 
-}  // namespace
-
-void present_attach(SDL_Renderer* renderer, SDL_Texture* texture) {
-  s_renderer = renderer;
-  s_texture = texture;
-  g_present_tex = texture;
-}
-
-void present_detach() {
-  free_hd();
-  s_renderer = nullptr;
-  s_texture = nullptr;
-  g_present_tex = nullptr;
-}
-
-void present_set_window(const PresentWindow& window) { s_window = window; }
-
+// Asks the renderers in order; the first whose test succeeds draws into g_fb. Returns
+// non-zero when a picture was drawn; `name` gets the screen's name ("none").
 int pick_and_draw_screen(int pre_race, const char** name) {
   s_drawn = nullptr;
   for (int i = 0; i < s_screen_count; i++) {
@@ -372,6 +357,8 @@ int pick_and_draw_screen(int pre_race, const char** name) {
   return 0;
 }
 
+// The same; with another release than the USA one, a renderer meeting a fact measured
+// on the USA cartridge only skips its picture (a one-time note) instead of ending the run.
 int pick_and_draw_guarded(int pre_race, const char** name) {
   if (g_rom_release == k_release_usa) return pick_and_draw_screen(pre_race, name);
   g_guard_screen = "a screen";
@@ -388,6 +375,8 @@ int pick_and_draw_guarded(int pre_race, const char** name) {
   return drawn;
 }
 
+// The texture to show into the window: filling it without a game rectangle, else into
+// the rectangle, through the filtered drawing when that takes it.
 void draw_game_texture() {
   if (!s_renderer || !g_present_tex) return;
   SDL_Rect rect;
@@ -398,6 +387,23 @@ void draw_game_texture() {
   if (s_window.draw_filtered && s_window.draw_filtered(s_renderer, g_present_tex, &rect)) return;
   SDL_RenderCopy(s_renderer, g_present_tex, nullptr, &rect);
 }
+
+}  // namespace
+
+void present_attach(SDL_Renderer* renderer, SDL_Texture* texture) {
+  s_renderer = renderer;
+  s_texture = texture;
+  g_present_tex = texture;
+}
+
+void present_detach() {
+  free_hd();
+  s_renderer = nullptr;
+  s_texture = nullptr;
+  g_present_tex = nullptr;
+}
+
+void present_set_window(const PresentWindow& window) { s_window = window; }
 
 void present_frame(int pre_race) {
   uint64_t stages[4] = {0, 0, 0, 0};
@@ -463,7 +469,7 @@ void write_picture_bmp(const char* path) {
   if (std::fclose(f) != 0 || !ok) port_fatal("failed to write the screenshot");
 }
 
-bool write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {
+bool present_write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {
   std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
   for (size_t i = 0; i < size_t(width) * size_t(height); i++) {
     rgb[3 * i] = uint8_t(pixels[i] >> 16);

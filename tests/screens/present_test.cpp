@@ -312,7 +312,7 @@ TEST_F(Present, PictureHashCoversColourNotAlpha) {
 TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
   std::string png = temp_path("reference.png");
   std::vector<uint32_t> reference(k_picture_pixels, 0xFF000000u);
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 256, 224));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
   present_set_compare(2, png.c_str());
   g_frame_count = 2;
   testing::internal::CaptureStdout();
@@ -321,12 +321,12 @@ TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 0 differ\n");
   reference[7 * 256 + 5] = 0xFFFF0000u;
   reference[9 * 256 + 1] = 0xFF000100u;
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 256, 224));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
   testing::internal::CaptureStdout();
   present_frame(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 2 differ (first at 5,7)\n");
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 16, 16));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 16, 16));
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
   std::remove(png.c_str());
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: cannot read the reference picture");
