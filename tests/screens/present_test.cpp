@@ -187,6 +187,41 @@ TEST_F(Present, TheFirstScreenInOrderDraws) {
   EXPECT_EQ(g_fb[0] >> 8 & 0xFF, 3u);
 }
 
+// Each renderer's record sits in its place in the order with the name the output uses
+// and the label of the release guard's note; the HD screens carry their check lengths.
+TEST_F(Present, TheOrderListsEveryRendererRecord) {
+  const struct {
+    const ScreenRenderer* record;
+    const char* name;
+    const char* label;
+    uint32_t hd_check_frames;   // 0: no HD picture
+  } order[] = {
+      {&k_race_start_screen, "race_start", "the pre-race screen", 0},
+      {&k_ending_screen, "ending", "the ending or credits", 0},
+      {&k_credits_screen, "credits", "the ending or credits", 0},
+      {&k_race_start_screen_after_nmi, "race_start", "the pre-race screen", 0},
+      {&k_intro_screen, "intro", "the intro", 1400},
+      {&k_title_screen, "title", "the title", 2600},
+      {&k_results_screen, "results", "the results", 0},
+      {&k_champ_screen, "champ", "the championship screen", 0},
+      {&k_shop_screen, "shop", "the shop", 0},
+      {&k_ticker_screen, "ticker", "the ticker", 600},
+      {&k_race_screen, "race", "the race", 300},
+      {&k_menu_screen, nullptr, nullptr, 0},
+  };
+  int count = 0;
+  const ScreenRenderer* const* real = present_screen_order(&count);
+  ASSERT_EQ(count, int(std::size(order)));
+  for (int i = 0; i < count; i++) {
+    const ScreenRenderer& r = *real[i];
+    EXPECT_EQ(real[i], order[i].record) << i;
+    EXPECT_STREQ(r.name, order[i].name) << i;
+    EXPECT_STREQ(r.label, order[i].label) << i;
+    EXPECT_EQ(r.draw_hd != nullptr, order[i].hd_check_frames != 0) << i;
+    EXPECT_EQ(r.hd_check_frames, order[i].hd_check_frames) << i;
+  }
+}
+
 TEST_F(Present, AnotherReleaseSkipsAPictureThatMeetsAUsaFact) {
   activate("shop");
   s_fail[index_of(rows_, "shop")] = true;
