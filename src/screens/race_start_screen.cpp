@@ -8,7 +8,7 @@ int race_start_screen_active() { return 0; }
 // The refresh loop raises the pre-race flag while the screen is active, and then wants
 // the picture before the refresh interrupt moves the shutter on.
 static int race_start_screen_pre_race(int pre_race) { return pre_race ? 0 : -1; }
-// The first picture right after the interrupt.
+// The first picture right after the interrupt has run the bar step ($80:E175).
 static int race_start_screen_first_after_nmi(int) { return -1; }
 static void race_start_screen_draw(int, uint32_t*) { port_fatalf("the %s renderer is not built yet", "race_start"); }
 
