@@ -16,6 +16,7 @@
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/state_section.h"
+#include "screens/presenter.h"
 #include "screens/screens.h"
 #include "services/settings.h"
 
@@ -56,84 +57,35 @@ int s_gpu_road_check;
 
 // ---- the screen order --------------------------------------------------------------
 
-int test_of(int active) { return active ? 0 : -1; }
-
-int race_start_flag(int pre_race) { return pre_race ? 0 : -1; }
-int ending_test(int) { return test_of(ending_screen_active()); }
-int credits_test(int) { return test_of(credits_screen_active()); }
-int race_start_after_nmi_test(int) { return test_of(race_start_screen_first_after_nmi()); }
-int intro_test(int) { return test_of(intro_screen_active()); }
-int title_test(int) { return test_of(title_screen_active()); }
-int results_test(int) { return test_of(results_screen_active()); }
-int champ_test(int) { return test_of(champ_screen_active()); }
-int shop_test(int) { return test_of(shop_screen_active()); }
-int ticker_test(int) { return test_of(ticker_screen_active()); }
-int race_test(int) { return test_of(race_screen_active()); }
-int menu_test(int) {
-  int n = menu_screen_active();
-  return n >= 0 && n <= 6 ? n : -1;
-}
-
-void race_start_draw(int, uint32_t* p) { race_start_screen_draw(p); }
-void ending_draw(int, uint32_t* p) { ending_screen_draw(p); }
-void credits_draw(int, uint32_t* p) { credits_screen_draw(p); }
-void intro_draw(int, uint32_t* p) { intro_screen_draw(p); }
-void title_draw(int, uint32_t* p) { title_screen_draw(p); }
-void results_draw(int, uint32_t* p) { results_screen_draw(p); }
-void champ_draw(int, uint32_t* p) { champ_screen_draw(p); }
-void shop_draw(int, uint32_t* p) { shop_screen_draw(p); }
-void ticker_draw(int, uint32_t* p) { ticker_screen_draw(p); }
-void race_draw(int, uint32_t* p) { race_screen_draw(p); }
-void menu_draw(int n, uint32_t* p) { menu_screen_draw(n, p); }
-
 // Ending and credits first (their screens reuse the general refresh routine the others
 // test for), the pre-race screen before the intro, the shop before the ticker.
-const PresentScreen k_screen_order[] = {
-    {"race_start", "the pre-race screen", race_start_flag, race_start_draw, nullptr},
-    {"ending", "the ending or credits", ending_test, ending_draw, nullptr},
-    {"credits", "the ending or credits", credits_test, credits_draw, nullptr},
-    {"race_start", "the pre-race screen", race_start_after_nmi_test, race_start_draw, nullptr},
-    {"intro", "the intro", intro_test, intro_draw, intro_screen_draw_hd},
-    {"title", "the title", title_test, title_draw, title_screen_draw_hd},
-    {"results", "the results", results_test, results_draw, nullptr},
-    {"champ", "the championship screen", champ_test, champ_draw, nullptr},
-    {"shop", "the shop", shop_test, shop_draw, nullptr},
-    {"ticker", "the ticker", ticker_test, ticker_draw, ticker_screen_draw_hd},
-    {"race", "the race", race_test, race_draw, race_screen_draw_hd},
-    {nullptr, nullptr, menu_test, menu_draw, nullptr},
+const ScreenRenderer* const k_screen_order[] = {
+    &k_race_start_screen, &k_ending_screen, &k_credits_screen, &k_race_start_screen_after_nmi,
+    &k_intro_screen,      &k_title_screen,  &k_results_screen, &k_champ_screen,
+    &k_shop_screen,       &k_ticker_screen, &k_race_screen,    &k_menu_screen,
 };
-const PresentScreen* s_screens = k_screen_order;
-int s_screen_count = int(sizeof k_screen_order / sizeof k_screen_order[0]);
+constexpr int k_screen_count = int(sizeof k_screen_order / sizeof k_screen_order[0]);
+const ScreenRenderer* const* s_screens = k_screen_order;
+int s_screen_count = k_screen_count;
 
 // ---- HD screens --------------------------------------------------------------------
 
-struct HdScreen {
+// The HD self-check's running count for a screen, found by the screen's name.
+struct HdCheckCount {
   const char* name;
-  int (*draw_hd)(const uint32_t* picture, uint32_t* hd, int k);   // the drawing screen's
-  uint32_t check_frames;   // refreshes the HD self-check runs for
   uint32_t checked;
   uint32_t good;
   double ms;
 };
-HdScreen g_hd_screens[] = {
-    {"race", race_screen_draw_hd, 300, 0, 0, 0},
-    {"title", title_screen_draw_hd, 2600, 0, 0, 0},
-    {"intro", intro_screen_draw_hd, 1400, 0, 0, 0},
-    {"ticker", ticker_screen_draw_hd, 600, 0, 0, 0},
-};
+std::vector<HdCheckCount> s_hd_counts;
 
-const PresentScreen* s_drawn;   // the row that drew this refresh
-
-// The HD row of the screen drawn, with the drawing row's HD renderer.
-HdScreen* hd_screen(const char* name) {
-  if (!s_drawn || !s_drawn->draw_hd) return nullptr;
-  for (HdScreen& s : g_hd_screens)
-    if (std::strcmp(s.name, name) == 0) {
-      s.draw_hd = s_drawn->draw_hd;
-      return &s;
-    }
-  return nullptr;
+HdCheckCount& hd_count(const char* name) {
+  for (HdCheckCount& c : s_hd_counts)
+    if (std::strcmp(c.name, name) == 0) return c;
+  return s_hd_counts.emplace_back(HdCheckCount{name, 0, 0, 0});
 }
+
+const ScreenRenderer* s_drawn;   // the renderer that drew this refresh
 
 double ms_since(uint64_t start) {
   return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
@@ -142,23 +94,24 @@ uint64_t ns_since(uint64_t start) { return uint64_t(ms_since(start) * 1e6); }
 
 // The HD renderer at K must give the picture back: its pixel (Kx, Ky) is the picture's
 // pixel (x, y), alpha included.
-void hd_check(HdScreen& s) {
+void hd_check(const ScreenRenderer& screen, const char* name) {
   static std::vector<uint32_t> hd;
   const int k = s_hd_check;
   hd.assign(size_t(k) * size_t(k) * k_picture_pixels, 0);
+  HdCheckCount& count = hd_count(name);
   uint64_t start = SDL_GetPerformanceCounter();
-  int drew = s.draw_hd(g_fb, hd.data(), k);
-  s.ms += ms_since(start);
+  int drew = screen.draw_hd(g_fb, hd.data(), k);
+  count.ms += ms_since(start);
   if (!drew) return;
   unsigned differ = 0;
   for (int y = 0; y < k_picture_height; y++)
     for (int x = 0; x < k_picture_width; x++)
       if (hd[size_t(k * y) * size_t(k * k_picture_width) + size_t(k * x)] != g_fb[y * k_picture_width + x]) differ++;
   if (differ) std::printf("hd check mismatch: frame %lu, %u pixels\n", (unsigned long)port_frame_number(), differ);
-  else s.good++;
-  if (++s.checked == s.check_frames) {
-    std::printf("hd check: %lu %s frames at %dx give the picture back\n", (unsigned long)s.good, s.name, k);
-    std::printf("hd check time: %s at %dx, %.2f ms a picture\n", s.name, k, s.ms / s.checked);
+  else count.good++;
+  if (++count.checked == screen.hd_check_frames) {
+    std::printf("hd check: %lu %s frames at %dx give the picture back\n", (unsigned long)count.good, count.name, k);
+    std::printf("hd check time: %s at %dx, %.2f ms a picture\n", count.name, k, count.ms / count.checked);
   }
   std::fflush(stdout);
 }
@@ -251,7 +204,7 @@ bool ensure_hd(int k) {
 
 // Step 5: with the USA cartridge, an internal scale above 1 and a game rectangle, the
 // screen's sharper picture at k.
-void draw_hd_picture(const char* name, HdScreen* hd) {
+void draw_hd_picture(const char* name, const ScreenRenderer* hd) {
   if (!hd || !s_renderer || g_rom_release != k_release_usa) return;
   SDL_Rect rect;
   if (!s_window.game_rect || !s_window.game_rect(&rect)) return;
@@ -383,6 +336,58 @@ void clear_window() {
   SDL_RenderClear(s_renderer);
 }
 
+// Asks the renderers in order; the first whose test succeeds draws into g_fb. Returns
+// non-zero when a picture was drawn; `name` gets the screen's name ("none").
+int pick_and_draw_screen(int pre_race, const char** name) {
+  s_drawn = nullptr;
+  for (int i = 0; i < s_screen_count; i++) {
+    const ScreenRenderer& s = *s_screens[i];
+    g_guard_screen = s.label ? s.label : "a screen";
+    int n = s.active(pre_race);
+    if (n < 0) continue;
+    const char* screen = s.name ? s.name : menu_screen_name(n);
+    g_guard_screen = s.label ? s.label : screen;
+    *name = screen;
+    s_drawn = &s;
+    s.draw(n, g_fb);
+    return 1;
+  }
+  g_guard_screen = "a screen";
+  *name = "none";
+  return 0;
+}
+
+// The same; with another release than the USA one, a renderer meeting a fact measured
+// on the USA cartridge only skips its picture (a one-time note) instead of ending the run.
+int pick_and_draw_guarded(int pre_race, const char** name) {
+  if (g_rom_release == k_release_usa) return pick_and_draw_screen(pre_race, name);
+  g_guard_screen = "a screen";
+  if (setjmp(g_screen_guard) != 0) {
+    // A renderer met a fact of the USA cartridge that this release does not hold.
+    g_screen_guard_on = false;
+    s_drawn = nullptr;
+    *name = "none";
+    return 0;
+  }
+  g_screen_guard_on = true;
+  int drawn = pick_and_draw_screen(pre_race, name);
+  g_screen_guard_on = false;
+  return drawn;
+}
+
+// The texture to show into the window: filling it without a game rectangle, else into
+// the rectangle, through the filtered drawing when that takes it.
+void draw_game_texture() {
+  if (!s_renderer || !g_present_tex) return;
+  SDL_Rect rect;
+  if (!s_window.game_rect || !s_window.game_rect(&rect)) {
+    SDL_RenderCopy(s_renderer, g_present_tex, nullptr, nullptr);
+    return;
+  }
+  if (s_window.draw_filtered && s_window.draw_filtered(s_renderer, g_present_tex, &rect)) return;
+  SDL_RenderCopy(s_renderer, g_present_tex, nullptr, &rect);
+}
+
 }  // namespace
 
 void present_attach(SDL_Renderer* renderer, SDL_Texture* texture) {
@@ -400,52 +405,6 @@ void present_detach() {
 
 void present_set_window(const PresentWindow& window) { s_window = window; }
 
-int pick_and_draw_screen(int pre_race, const char** name) {
-  s_drawn = nullptr;
-  for (int i = 0; i < s_screen_count; i++) {
-    const PresentScreen& s = s_screens[i];
-    g_guard_screen = s.guard ? s.guard : "a screen";
-    int n = s.test(pre_race);
-    if (n < 0) continue;
-    const char* screen = s.name ? s.name : menu_screen_name(n);
-    g_guard_screen = s.guard ? s.guard : screen;
-    *name = screen;
-    s_drawn = &s;
-    s.draw(n, g_fb);
-    return 1;
-  }
-  g_guard_screen = "a screen";
-  *name = "none";
-  return 0;
-}
-
-int pick_and_draw_guarded(int pre_race, const char** name) {
-  if (g_rom_release == k_release_usa) return pick_and_draw_screen(pre_race, name);
-  g_guard_screen = "a screen";
-  if (setjmp(g_screen_guard) != 0) {
-    // A renderer met a fact of the USA cartridge that this release does not hold.
-    g_screen_guard_on = false;
-    s_drawn = nullptr;
-    *name = "none";
-    return 0;
-  }
-  g_screen_guard_on = true;
-  int drawn = pick_and_draw_screen(pre_race, name);
-  g_screen_guard_on = false;
-  return drawn;
-}
-
-void draw_game_texture() {
-  if (!s_renderer || !g_present_tex) return;
-  SDL_Rect rect;
-  if (!s_window.game_rect || !s_window.game_rect(&rect)) {
-    SDL_RenderCopy(s_renderer, g_present_tex, nullptr, nullptr);
-    return;
-  }
-  if (s_window.draw_filtered && s_window.draw_filtered(s_renderer, g_present_tex, &rect)) return;
-  SDL_RenderCopy(s_renderer, g_present_tex, nullptr, &rect);
-}
-
 void present_frame(int pre_race) {
   uint64_t stages[4] = {0, 0, 0, 0};
   const char* name = "none";
@@ -460,8 +419,8 @@ void present_frame(int pre_race) {
     if (s_texture) SDL_UpdateTexture(s_texture, nullptr, g_fb, 4 * k_picture_width);
     g_present_tex = s_texture;
     stages[0] = ns_since(start);
-    HdScreen* hd = hd_screen(name);
-    if (hd && s_hd_check >= 2) hd_check(*hd);
+    const ScreenRenderer* hd = s_drawn && s_drawn->draw_hd ? s_drawn : nullptr;
+    if (hd && s_hd_check >= 2) hd_check(*hd, name);
     if (hd && s_gpu_road_check > 1 && std::strcmp(name, "race") == 0) gpu_road_check();
     start = SDL_GetPerformanceCounter();
     draw_hd_picture(name, hd);
@@ -510,7 +469,7 @@ void write_picture_bmp(const char* path) {
   if (std::fclose(f) != 0 || !ok) port_fatal("failed to write the screenshot");
 }
 
-bool write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {
+bool present_write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {
   std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
   for (size_t i = 0; i < size_t(width) * size_t(height); i++) {
     rgb[3 * i] = uint8_t(pixels[i] >> 16);
@@ -571,12 +530,12 @@ void gpu_road_check_total() {
   if (s_gpu_road_check > 1) gpu_road_line(" total");
 }
 
-const PresentScreen* present_screen_order(int* count) {
-  *count = int(sizeof k_screen_order / sizeof k_screen_order[0]);
+const ScreenRenderer* const* present_screen_order(int* count) {
+  *count = k_screen_count;
   return k_screen_order;
 }
 
-void present_use_screens(const PresentScreen* rows, int count) {
+void present_use_screens(const ScreenRenderer* const* rows, int count) {
   s_screens = rows ? rows : k_screen_order;
-  s_screen_count = rows ? count : int(sizeof k_screen_order / sizeof k_screen_order[0]);
+  s_screen_count = rows ? count : k_screen_count;
 }

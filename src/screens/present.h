@@ -29,18 +29,11 @@ void present_detach();
 // One refresh's picture. `pre_race` is non-zero when the pre-race screen is showing and
 // the picture is drawn before the refresh interrupt.
 void present_frame(int pre_race);
-// Asks the renderers in order; the first whose test succeeds draws into g_fb. Returns
-// non-zero when a picture was drawn; `name` gets the screen's name ("none").
-int pick_and_draw_screen(int pre_race, const char** name);
-// The same; with another release than the USA one, a renderer meeting a fact measured
-// on the USA cartridge only skips its picture (a one-time note) instead of ending the run.
-int pick_and_draw_guarded(int pre_race, const char** name);
-void draw_game_texture();
 // g_fb as a 24-bit BMP (bottom row first); fatal when the file cannot be written.
 void write_picture_bmp(const char* path);
 
 // ARGB pixels as a PNG file for people to look at; false when it cannot be written.
-bool write_picture_png(const char* path, const uint32_t* pixels, int width, int height);
+bool present_write_picture_png(const char* path, const uint32_t* pixels, int width, int height);
 
 // The HD factor for the internal scale setting and the game rectangle's height:
 // min(scale, height / 224 rounded to nearest); 1 or less means no HD picture.
@@ -69,15 +62,9 @@ void present_set_gpu_road_check(int factor);
 // The GPU road check's total line, at exit.
 void gpu_road_check_total();
 
-// The screen order, for tests of the order itself: each row's test gives -1 when the
-// state is not its screen, else the number its drawing takes (menus: the menu number).
-struct PresentScreen {
-  const char* name;    // null: the menu screen's own name for the number
-  const char* guard;   // what the release guard's note calls it
-  int (*test)(int pre_race);
-  void (*draw)(int n, uint32_t* picture);
-  int (*draw_hd)(const uint32_t* picture, uint32_t* hd, int k);   // null: no HD picture
-};
-const PresentScreen* present_screen_order(int* count);
-// Replaces the renderers with `rows` (null: the renderers again).
-void present_use_screens(const PresentScreen* rows, int count);
+// The screen order, for tests of the order itself: the renderers' records in the order
+// they are asked (screens/screens.h).
+struct ScreenRenderer;
+const ScreenRenderer* const* present_screen_order(int* count);
+// Replaces the order with `rows` (null: the renderers' own order again).
+void present_use_screens(const ScreenRenderer* const* rows, int count);

@@ -31,3 +31,4 @@ void present_timing_start(uint32_t first_refresh, uint32_t pictures) {
 }
 void gpu_road_set_enabled(bool on) { s_gpu_road_enabled = on; }
 bool gpu_road_ready(SDL_Renderer*) { return false; }
+SDL_Texture* gpu_road_draw(SDL_Renderer*, SDL_Texture*, int) { return nullptr; }

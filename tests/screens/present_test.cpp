@@ -15,6 +15,7 @@
 #include "host/fatal.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
+#include "screens/screens.h"
 #include "services/settings.h"
 
 namespace {
@@ -47,22 +48,23 @@ int fake_hd(const uint32_t* picture, uint32_t* hd, int k) {
 }
 
 template <int... I>
-std::vector<PresentScreen> fake_order(std::integer_sequence<int, I...>) {
+std::vector<ScreenRenderer> fake_order(std::integer_sequence<int, I...>) {
   static int (*const tests[])(int) = {fake_test<I>...};
   static void (*const draws[])(int, uint32_t*) = {fake_draw<I>...};
   static int (*const hds[])(const uint32_t*, uint32_t*, int) = {fake_hd<I>...};
   int count = 0;
-  const PresentScreen* real = present_screen_order(&count);
-  std::vector<PresentScreen> rows(real, real + count);
+  const ScreenRenderer* const* real = present_screen_order(&count);
+  std::vector<ScreenRenderer> rows;
+  for (int i = 0; i < count; i++) rows.push_back(*real[i]);
   for (int i = 0; i < count && i < int(sizeof...(I)); i++) {
-    if (i > 0) rows[size_t(i)].test = tests[i];
+    if (i > 0) rows[size_t(i)].active = tests[i];
     rows[size_t(i)].draw = draws[i];
     if (rows[size_t(i)].draw_hd) rows[size_t(i)].draw_hd = hds[i];
   }
   return rows;
 }
 
-int index_of(const std::vector<PresentScreen>& rows, const char* name) {
+int index_of(const std::vector<ScreenRenderer>& rows, const char* name) {
   for (size_t i = 0; i < rows.size(); i++)
     if (rows[i].name && std::strcmp(rows[i].name, name) == 0) return int(i);
   return -1;
@@ -90,7 +92,9 @@ class Present : public ::testing::Test {
     std::memset(s_number, 0, sizeof s_number);
     std::memset(s_hd_mode, 0, sizeof s_hd_mode);
     rows_ = fake_order(std::make_integer_sequence<int, 12>());
-    present_use_screens(rows_.data(), int(rows_.size()));
+    order_.clear();
+    for (const ScreenRenderer& row : rows_) order_.push_back(&row);
+    present_use_screens(order_.data(), int(order_.size()));
     saved_release_ = g_rom_release;
     g_rom_release = k_release_usa;
     g_frame_count = 0;
@@ -137,7 +141,8 @@ class Present : public ::testing::Test {
     s_number[i] = number;
   }
 
-  std::vector<PresentScreen> rows_;
+  std::vector<ScreenRenderer> rows_;
+  std::vector<const ScreenRenderer*> order_;
   uint32_t saved_release_ = 0;
   int saved_scale_ = 1;
   SDL_Window* window_ = nullptr;
@@ -180,6 +185,41 @@ TEST_F(Present, TheFirstScreenInOrderDraws) {
   present_frame(0);
   EXPECT_STREQ(g_screen_shown, "options");
   EXPECT_EQ(g_fb[0] >> 8 & 0xFF, 3u);
+}
+
+// Each renderer's record sits in its place in the order with the name the output uses
+// and the label of the release guard's note; the HD screens carry their check lengths.
+TEST_F(Present, TheOrderListsEveryRendererRecord) {
+  const struct {
+    const ScreenRenderer* record;
+    const char* name;
+    const char* label;
+    uint32_t hd_check_frames;   // 0: no HD picture
+  } order[] = {
+      {&k_race_start_screen, "race_start", "the pre-race screen", 0},
+      {&k_ending_screen, "ending", "the ending or credits", 0},
+      {&k_credits_screen, "credits", "the ending or credits", 0},
+      {&k_race_start_screen_after_nmi, "race_start", "the pre-race screen", 0},
+      {&k_intro_screen, "intro", "the intro", 1400},
+      {&k_title_screen, "title", "the title", 2600},
+      {&k_results_screen, "results", "the results", 0},
+      {&k_champ_screen, "champ", "the championship screen", 0},
+      {&k_shop_screen, "shop", "the shop", 0},
+      {&k_ticker_screen, "ticker", "the ticker", 600},
+      {&k_race_screen, "race", "the race", 300},
+      {&k_menu_screen, nullptr, nullptr, 0},
+  };
+  int count = 0;
+  const ScreenRenderer* const* real = present_screen_order(&count);
+  ASSERT_EQ(count, int(std::size(order)));
+  for (int i = 0; i < count; i++) {
+    const ScreenRenderer& r = *real[i];
+    EXPECT_EQ(real[i], order[i].record) << i;
+    EXPECT_STREQ(r.name, order[i].name) << i;
+    EXPECT_STREQ(r.label, order[i].label) << i;
+    EXPECT_EQ(r.draw_hd != nullptr, order[i].hd_check_frames != 0) << i;
+    EXPECT_EQ(r.hd_check_frames, order[i].hd_check_frames) << i;
+  }
 }
 
 TEST_F(Present, AnotherReleaseSkipsAPictureThatMeetsAUsaFact) {
@@ -307,7 +347,7 @@ TEST_F(Present, PictureHashCoversColourNotAlpha) {
 TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
   std::string png = temp_path("reference.png");
   std::vector<uint32_t> reference(k_picture_pixels, 0xFF000000u);
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 256, 224));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
   present_set_compare(2, png.c_str());
   g_frame_count = 2;
   testing::internal::CaptureStdout();
@@ -316,12 +356,12 @@ TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 0 differ\n");
   reference[7 * 256 + 5] = 0xFFFF0000u;
   reference[9 * 256 + 1] = 0xFF000100u;
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 256, 224));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
   testing::internal::CaptureStdout();
   present_frame(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 2 differ (first at 5,7)\n");
-  ASSERT_TRUE(write_picture_png(png.c_str(), reference.data(), 16, 16));
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 16, 16));
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
   std::remove(png.c_str());
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: cannot read the reference picture");
