@@ -8,8 +8,8 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 status=0
 for kind in test asan; do
   dir="$top/build/$kind"
-  extra=()
-  if [ "$kind" = asan ]; then extra=(-DZORVEK_SANITIZE=ON); fi
+  extra=(-DZORVEK_WERROR=ON)
+  if [ "$kind" = asan ]; then extra+=(-DZORVEK_SANITIZE=ON); fi
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== tests: $kind build =="

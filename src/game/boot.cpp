@@ -7,6 +7,7 @@
 #include "cartridge/rom_release.h"
 #include "game/boot_ram.h"
 #include "game/frame.h"
+#include "game/interrupts.h"
 #include "game/money.h"
 #include "game/nmi_ram.h"
 #include "game/rng.h"
@@ -33,9 +34,6 @@ constexpr uint32_t k_player1_start = 0x8385D1;
 constexpr uint32_t k_player2_start = 0x838600;
 constexpr uint32_t k_track_systems = 0x84A240;          // the system of each track number
 constexpr uint32_t k_boot_video_setup = 0x8080A0;
-constexpr uint32_t k_general_nmi = 0x808807;
-constexpr uint32_t k_general_irq = 0x8089B2;
-constexpr uint32_t k_nmi_tail_only = 0x808934;          // the general handler's plain tail
 constexpr unsigned k_dp = 0x0100;                       // the game's usual direct page
 
 void clear_ram(uint32_t first, uint32_t last) { std::memset(g_ram + first, 0, last - first + 1); }
@@ -46,12 +44,12 @@ void copy_from_rom(uint32_t rom, uint32_t ram, uint32_t count) {
 
 void install_interrupt_handlers() {
   using namespace nmi_ram;
-  nmi_opcode = 0x5C;
+  nmi_opcode = k_long_jump;
   nmi_target = k_general_nmi;
-  irq_opcode = 0x5C;
+  irq_opcode = k_long_jump;
   irq_offset = uint16_t(k_general_irq);
   irq_bank = uint8_t(k_general_irq >> 16);
-  nmi_sub_target = uint16_t(zorvek_rom(k_nmi_tail_only));
+  nmi_sub_target = uint16_t(zorvek_rom(k_general_bank | k_sub_tail));
 }
 
 // Every sound message carries these: full volumes and the first song of the set.
@@ -214,7 +212,7 @@ void boot_console_start() {
   platform_wait_vblank_start();
   // A console reset finds the persistent block, its backup and the memory above it as
   // they were; everything else starts from zero.
-  clear_ram(0x10000, 0x1FFFF);
+  clear_ram(k_ram_bank_7f, k_ram_size - 1);
   clear_ram(0x0000, k_sealed_block - 1);
   clear_ram(k_sealed_block + k_sealed_block_size, k_backup_block - 2);
   video_load_screen(zorvek_rom(k_boot_video_setup));

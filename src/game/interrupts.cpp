@@ -16,17 +16,7 @@ using namespace nmi_ram;
 
 namespace {
 
-// The handlers the vector at $0000 can name.
-constexpr uint32_t k_general_nmi = 0x808807;
-constexpr uint32_t k_race_nmi = 0x858377;
-constexpr uint32_t k_race_wrapper_nmi = 0x838623;
-constexpr uint32_t k_vs_race_nmi = 0x839721;
-constexpr uint32_t k_split_race_nmi = 0x858AF2;
-constexpr uint32_t k_general_irq = 0x8089B2;
-
-// The general handler's sub-handlers: offsets in bank $80, selected by the word at $0008.
-constexpr uint32_t k_general_bank = 0x800000;
-constexpr uint16_t k_sub_tail = 0x8934;
+// The general handler's other sub-handlers (offsets in bank $80).
 constexpr uint16_t k_sub_two_task = 0xB97B;
 constexpr uint16_t k_sub_prerace_closed = 0xD784;
 constexpr uint16_t k_sub_prerace_bars = 0xE175;

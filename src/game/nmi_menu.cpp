@@ -11,6 +11,16 @@
 using namespace nmi_ram;
 
 namespace {
+// The raster handler that draws the second half, at line 108.
+constexpr uint32_t k_second_half_irq = 0x80BC9B;
+// A half's frame hook: an offset in bank $80.
+constexpr uint32_t k_hook_bank = 0x800000;
+constexpr uint32_t k_hook_shop_panel = 0x80B149;
+constexpr uint32_t k_hook_none = 0x80B94F;
+constexpr uint32_t k_hook_menu_bar = 0x80C5E0;
+}  // namespace
+
+namespace {
 
 inline uint32_t long_address(uint32_t bank, uint32_t offset) { return (bank & 0xFF) << 16 | (offset & 0xFFFF); }
 
@@ -55,7 +65,7 @@ void nmi_menu_frame() {
   video_upload_cgram(0, k_colour_shadow, 512);
   upload_half_sprites(first_half);
   platform_set_irq_v(108);
-  irq_offset = uint16_t(zorvek_rom(0x80BC9B));
+  irq_offset = uint16_t(zorvek_rom(k_second_half_irq));
   upload_slot_drain(uint16_t(first_half.base));
   uint8_t level = first_half.fade().brightness().hi();
   video_set_display(level ? level : 0x80);
@@ -125,14 +135,14 @@ void upload_slot_drain(uint16_t base) {
 
 void task_frame_hook(uint16_t base) {
   TaskHalf half{base};
-  uint32_t hook = zorvek_rom_us(0x800000u | half.frame_hook());
+  uint32_t hook = zorvek_rom_us(k_hook_bank | half.frame_hook());
   switch (hook) {
-    case 0x80B149:
+    case k_hook_shop_panel:
       shop_panel_frame(base);
       return;
-    case 0x80B94F:
+    case k_hook_none:
       return;
-    case 0x80C5E0:
+    case k_hook_menu_bar:
       break;
     default:
       platform_unported("a task's frame hook other than $80:B94F, $80:B149 and $80:C5E0");

@@ -14,6 +14,13 @@
 using namespace nmi_ram;
 
 namespace {
+// The raster handler that splits the opening shutter's picture.
+constexpr uint32_t k_shutter_irq = 0x80E3F7;
+// The closed shutter's fixed line list, 7 bytes.
+constexpr uint32_t k_closed_shutter_list = 0x81C207;
+}  // namespace
+
+namespace {
 
 struct ListWriter {
   uint32_t at;
@@ -126,17 +133,17 @@ void prerace_opening_shutter_step() {
   // line 126.
   platform_set_interrupts(0xB1);
   platform_set_irq_v(126);
-  irq_offset = uint16_t(zorvek_rom(0x80E3F7));
-  irq_bank = 0x80;
+  irq_offset = uint16_t(zorvek_rom(k_shutter_irq));
+  irq_bank = uint8_t(k_shutter_irq >> 16);
   video_set_color(0, 0x1BE6);
 }
 
 // The closed shutter: a fixed line list from the cartridge, the shutter's maps, and
 // colour 2 black.
 void prerace_closed_shutter_step() {
-  for (uint32_t i = 0; i < 7; i++) ram_wr8(k_list_bg2_vofs + i, rom_byte(0x81C207 + i));
-  video_upload_vram(0x0000, 0x7F0000, 2048);
-  video_upload_vram(0x0800, 0x7F0800, 2048);
+  for (uint32_t i = 0; i < 7; i++) ram_wr8(k_list_bg2_vofs + i, rom_byte(k_closed_shutter_list + i));
+  video_upload_vram(0x0000, ram_bus_address(k_unpack_buffer), 2048);
+  video_upload_vram(0x0800, ram_bus_address(k_unpack_buffer + 0x0800), 2048);
   video_set_color(2, 0);
 }
 

@@ -32,7 +32,8 @@ inline constexpr int k_run_step = 4;
 
 // The per-line scroll tables of bank $83, and the lifted bottom's single value; the list
 // holds their low words, read through bank $83.
-uint16_t table83(uint16_t offset) { return uint16_t(zorvek_rom(0x830000u | offset)); }
+inline constexpr uint32_t k_table_bank = 0x830000;
+uint16_t table83(uint16_t offset) { return uint16_t(zorvek_rom(k_table_bank | offset)); }
 inline constexpr uint16_t k_lifted = 0xA5D8;
 inline constexpr uint16_t k_sky = 0xA5DC;
 inline constexpr uint16_t k_sky_more = 0xA7D8;  // the sky's lines past the first 127

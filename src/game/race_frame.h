@@ -27,7 +27,6 @@ struct BandsView {
 };
 
 extern const ScrollHalf k_halves0[2];     // BG1, BG2 of player 1's view
-extern const BandsView k_bands_views[2];  // view 1, view 2
 
 void scroll_tables_build();
 void build_half(const ScrollHalf& half);

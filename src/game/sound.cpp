@@ -64,7 +64,7 @@ void sound_boot(unsigned dp) {
   effect_factor = 0;
   unpack_to_work(dp, zorvek_rom(k_driver));
   sound_boot_begin();
-  sound_boot_upload(0x7F0000);
+  sound_boot_upload(ram_bus_address(k_work));
   sound_boot_start();
   sound_clear_ports();
   wait_driver_ready();
@@ -94,7 +94,7 @@ void sound_load_set(unsigned dp, unsigned set) {
     unpack_to_work(dp, uint32_t(set_byte(uint16_t(at + 2))) << 16 | address);
     wait_next_refresh();
     sound_send_message();
-    sound_upload_list(0x7F0000);
+    sound_upload_list(ram_bus_address(k_work));
     set_read_at = uint16_t(at + 4);
   }
 
@@ -136,7 +136,7 @@ void sound_load_set(unsigned dp, unsigned set) {
   ram_wr16(k_work | uint16_t(4 + directory_count), 0);
   wait_next_refresh();
   sound_send_message();
-  sound_upload_list(0x7F0000);
+  sound_upload_list(ram_bus_address(k_work));
   wait_driver_ready();
 
   // Song 0 (the set's silence) goes with the next message; the caller sets the volumes

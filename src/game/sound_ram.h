@@ -23,7 +23,7 @@ inline constexpr RamByte engine_volume{0x4E35};
 inline constexpr RamByte engine_volume_hi{0x4E36};
 
 // The loader's work area: the unpacked upload list, and the sample directory it builds.
-inline constexpr uint32_t k_work = 0x10000;          // $7F:0000
-inline constexpr RamWord directory_count{0x10000};
-inline constexpr RamWord directory_address{0x10002};
+inline constexpr uint32_t k_work = k_unpack_buffer;
+inline constexpr RamWord directory_count{k_work};
+inline constexpr RamWord directory_address{k_work + 2};
 }  // namespace sound_ram

@@ -29,9 +29,6 @@ struct MessageBand {
   uint8_t extras[5];
   uint8_t glyphs[5];
 };
-extern const MessageBand k_band_one_view;
-extern const MessageBand k_band_japan;
-extern const MessageBand k_band_vs;
 void centred_line(const MessageBand& set);
 void text_centred_line();
 void text_centred_line_at(uint16_t band, uint16_t row);

@@ -5,11 +5,16 @@
 #include <cstring>
 
 inline constexpr uint32_t k_ram_size = 0x20000;
+inline constexpr uint32_t k_ram_bank_7f = 0x10000;   // the index of $7F:0000
 extern uint8_t g_ram[k_ram_size];
 
 // Index of a long address in banks $7E/$7F, wrapping so a run that crosses $7E:FFFF
 // continues at $7F:0000 (and $7F:FFFF at $7E:0000).
 inline uint32_t ram_index(uint32_t index) { return index & (k_ram_size - 1); }
+
+// The bus address of a game-memory index, for calls that take one (uploads, the block
+// decoder): $7E:0000 onwards.
+constexpr uint32_t ram_bus_address(uint32_t index) { return 0x7E0000 + index; }
 
 inline uint8_t ram_rd8(uint32_t index) { return g_ram[ram_index(index)]; }
 inline uint16_t ram_rd16(uint32_t index) {

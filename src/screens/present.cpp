@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/shared_ram.h"
 #include "host/fatal.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
@@ -277,7 +278,7 @@ void window_check() {
 
 void shot(uint32_t frame) {
   std::printf("frame %lu picture hash %016llx brightness %u drawn %s\n", (unsigned long)frame,
-              (unsigned long long)present_picture_hash(g_fb), unsigned(ram_rd8(0x019B) & 0x0F), g_screen_shown);
+              (unsigned long long)present_picture_hash(g_fb), unsigned(shared_ram::screen_fade.brightness().hi() & 0x0F), g_screen_shown);
   window_check();
   std::fflush(stdout);
   if (s_shot_path != "-") write_picture_bmp(s_shot_path.c_str());

@@ -98,20 +98,29 @@ static uint32_t decompress_long_to_vram(uint16_t dp, uint32_t source, uint16_t v
   return decompress_to_vram(dp, uint8_t(source >> 16), uint16_t(source), vram);
 }
 
+// The menu screens' packed background drawings, their arrangement and colours, and the
+// text drawings (the Japanese release keeps both text sets in one block).
+constexpr uint32_t k_menu_drawings = 0x96EE52;
+constexpr uint32_t k_menu_arrangement = 0x85FA8B;
+constexpr uint32_t k_menu_colours = 0x8AC658;
+constexpr uint32_t k_menu_text_japan = 0x88F9D0;
+constexpr uint32_t k_menu_text_small = 0x88FEC3;
+constexpr uint32_t k_menu_text_large = 0x88F87F;
+
 void menu_gfx_load(uint16_t dp) {
-  decompress_long_to_vram(dp, zorvek_rom(0x96EE52), 0x4000);   // the background drawings
-  decompress_long_to_vram(dp, zorvek_rom(0x85FA8B), 0x7000);   // their arrangement
-  video_upload_cgram(0, zorvek_rom(0x8AC658), 512);
+  decompress_long_to_vram(dp, zorvek_rom(k_menu_drawings), 0x4000);
+  decompress_long_to_vram(dp, zorvek_rom(k_menu_arrangement), 0x7000);
+  video_upload_cgram(0, zorvek_rom(k_menu_colours), 512);
 }
 
 void menu_bg_gfx_load(uint16_t dp) {
   // The Japanese release keeps both text sets in one block.
   if (rom_release_current() == k_release_japan) {
-    decompress_long_to_vram(dp, 0x88F9D0, 0x1000);
+    decompress_long_to_vram(dp, k_menu_text_japan, 0x1000);
     return;
   }
-  decompress_long_to_vram(dp, zorvek_rom(0x88FEC3), 0x0800);
-  decompress_long_to_vram(dp, zorvek_rom(0x88F87F), 0x1000);
+  decompress_long_to_vram(dp, zorvek_rom(k_menu_text_small), 0x0800);
+  decompress_long_to_vram(dp, zorvek_rom(k_menu_text_large), 0x1000);
 }
 
 void video_load_screen(uint32_t block) {
