@@ -13,14 +13,23 @@
 
 using namespace race_frame_ram;
 
+namespace {
+constexpr uint16_t at(const RamWord& w) { return uint16_t(w.index); }
+constexpr uint16_t at(uint32_t index) { return uint16_t(index); }
+}  // namespace
+
 const ScrollHalf k_halves0[2] = {
-    {0x00D0, 0x0242, 0x0164, 0x4CFE, 0x1E3E, 0x0796, 0x1536, 0x1538},
-    {0x00D2, 0x1EF2, 0x0168, 0x4D4A, 0x1E40, 0x0E56, 0x1556, 0x1558},
+    {at(bg1_list), at(coproc_ram::road_offset), at(coproc_ram::row_counter), coproc_ram::band_lines,
+     at(coproc_ram::line_offset), at(coproc_ram::line_table), at(bg1_backdrop), at(bg1_backdrop + 2)},
+    {at(bg2_list), at(coproc_ram::road2_offset), at(coproc_ram::row_counter2), coproc_ram::band_lines2,
+     at(coproc_ram::line_offset2), at(coproc_ram::line_table2), at(bg2_backdrop), at(bg2_backdrop + 2)},
 };
 
 const BandsView k_bands_views[2] = {
-    {0x0164, 0x0168, 0x4CFE, 0x4D4A, 0x00B4, 0x00C0, 0x047E, 0x0486, 0x0596},
-    {0x0166, 0x016A, 0x4D96, 0x4DE2, 0x00B6, 0x00C6, 0x0482, 0x050E, 0x061E},
+    {at(coproc_ram::row_counter), at(coproc_ram::row_counter2), coproc_ram::band_lines, coproc_ram::band_lines2,
+     at(coproc_ram::buffer_parity), at(band_start), at(mode_heads), at(merged_lines), at(merged_masks)},
+    {at(view2_row_counter), at(view2_row_counter2), view2_band_lines, view2_band_lines2, at(view2_buffer_parity),
+     at(band_start2), at(view2_mode_heads), at(view2_merged_lines), at(view2_merged_masks)},
 };
 
 namespace {

@@ -40,4 +40,14 @@ inline constexpr RamWord band_start2{0x00C6};              // view 2's
 inline constexpr uint32_t mode_heads = 0x047E;             // view 1's screen-mode bytes ($0482 view 2)
 inline constexpr uint32_t merged_lines = 0x0486;           // view 1's band lines ($050E view 2)
 inline constexpr uint32_t merged_masks = 0x0596;           // view 1's stream masks ($061E view 2)
+
+// The split race's second view keeps the same words and lists further on.
+inline constexpr RamWord view2_row_counter{0x0166};        // its main road's first band line
+inline constexpr RamWord view2_row_counter2{0x016A};       // its second road's
+inline constexpr uint32_t view2_band_lines = 0x4D96;
+inline constexpr uint32_t view2_band_lines2 = 0x4DE2;
+inline constexpr RamWord view2_buffer_parity{0x00B6};
+inline constexpr uint32_t view2_mode_heads = 0x0482;
+inline constexpr uint32_t view2_merged_lines = 0x050E;
+inline constexpr uint32_t view2_merged_masks = 0x061E;
 }  // namespace race_frame_ram
