@@ -385,6 +385,14 @@ SDL_Renderer* create_named_renderer(SDL_Window* window, const char* name) {
 
 int main(int argc, char** argv) {
   crash_handler_install();
+  // A fatal error names the refresh, closes the debug report and, under a non-USA
+  // release's screen guard, names the release: all known from the first moment on.
+  FatalHooks fatal_hooks{};
+  fatal_hooks.frame_number = port_frame_number;
+  fatal_hooks.report_folder = port_report_dir;
+  fatal_hooks.report_stop = port_report_stop;
+  fatal_hooks.release_name = [] { return rom_release_name(g_rom_release); };
+  fatal_set_hooks(fatal_hooks);
 
   StartOptions o;
   int code = parse_arguments(argc, argv, o);
