@@ -16,6 +16,7 @@
 #include "host/file_dialog.h"
 #include "host/frame.h"
 #include "host/report.h"
+#include "host/test_options.h"
 #include "host/window_icon.h"
 #include "input/input.h"
 #include "screens/present.h"
