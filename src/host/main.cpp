@@ -302,7 +302,8 @@ void report_load_failure(const char* path, int status, const char* detail) {
   show_error_box(text);
 }
 
-// Loads a cartridge and applies its release map; status 5 when the map does not fit.
+// Loads a cartridge and applies its release map; status 5 when the map does not fit
+// (the file itself loaded), and then no image is kept.
 int load_cartridge(const char* path, uint8_t** image, char* detail) {
   size_t size = 0;
   int status = rom_load_release(path, image, &size, &g_rom_release);
@@ -318,15 +319,9 @@ int load_cartridge(const char* path, uint8_t** image, char* detail) {
 // the name that messages use.
 int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, char* detail) {
   for (const char* candidate : {"input/ZORVEK.sfc", "ZORVEK.sfc"}) {
-    size_t size = 0;
-    int status = rom_load_release(candidate, image, &size, &g_rom_release);
+    int status = load_cartridge(candidate, image, detail);
     if (status != 1) {
       path = candidate;
-      if (status == 0 && !rom_release_apply(*image, g_rom_release, detail, 256)) {
-        rom_free(*image);
-        *image = nullptr;
-        status = 5;
-      }
       return status;
     }
   }
@@ -346,18 +341,13 @@ int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, ch
   std::string chosen;
   if (!file_dialog_pick_cartridge(chosen)) return 1;
   path = chosen;
-  size_t size = 0;
-  int status = rom_load_release(chosen.c_str(), image, &size, &g_rom_release);
-  if (status != 0) return status;
-  // Remembered before the release map is applied: the file itself is the right one.
-  std::snprintf(remembered.rom, sizeof remembered.rom, "%s", chosen.c_str());
-  settings_save_file(&remembered);
-  if (!rom_release_apply(*image, g_rom_release, detail, 256)) {
-    rom_free(*image);
-    *image = nullptr;
-    return 5;
+  int status = load_cartridge(chosen.c_str(), image, detail);
+  // Remembered even when the release map does not fit: the file itself is the right one.
+  if (status == 0 || status == 5) {
+    std::snprintf(remembered.rom, sizeof remembered.rom, "%s", chosen.c_str());
+    settings_save_file(&remembered);
   }
-  return 0;
+  return status;
 }
 
 bool file_readable(const char* path) {
