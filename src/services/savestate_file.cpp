@@ -78,7 +78,8 @@ void state_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h)
   h->label[31] = 0;
 }
 
-StateHeader state_header_for(const StateSlot& s) {
+// The header this program writes for a slot.
+static StateHeader state_header_for(const StateSlot& s) {
   StateLayout l = savestate_layout();
   StateHeader h{};
   std::memcpy(h.magic, "ZORVEKST", 8);
@@ -114,7 +115,9 @@ static const char k_other_cartridge[] = "was saved with another cartridge";
 static const char k_damaged[] = "is damaged";
 static const char k_damaged_or_foreign[] = "is damaged (or was made on another computer)";
 
-const char* state_header_check(const StateHeader& h, bool full) {
+// nullptr when the header fits this program, else the reason ("is damaged", ...).
+// The full check also compares the fixed blocks.
+static const char* state_header_check(const StateHeader& h, bool full) {
   const StateIdentity& id = g_state_identity;
   StateLayout l = savestate_layout();
   if (std::memcmp(h.magic, "ZORVEKST", 8) != 0 || h.header_size != k_state_header_bytes) return k_not_a_state;

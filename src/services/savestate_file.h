@@ -58,11 +58,6 @@ struct StateHeader {
 };
 void state_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]);
 void state_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h);
-// The header this program writes for a slot.
-StateHeader state_header_for(const StateSlot& slot);
-// nullptr when the header fits this program, else the reason ("is damaged", ...).
-// The full check also compares the fixed blocks.
-const char* state_header_check(const StateHeader& h, bool full);
 
 // The build identity: kept once the folder is set.
 struct StateIdentity {
