@@ -33,15 +33,6 @@ void rom_register_extra_release(const RomReleaseEntry* entry) {
     s_extra_releases[s_extra_release_count++] = entry;
 }
 
-void rom_unregister_extra_release(const RomReleaseEntry* entry) {
-  for (size_t i = 0; i < s_extra_release_count; i++) {
-    if (s_extra_releases[i] != entry) continue;
-    for (size_t j = i + 1; j < s_extra_release_count; j++) s_extra_releases[j - 1] = s_extra_releases[j];
-    s_extra_release_count--;
-    return;
-  }
-}
-
 static const RomReleaseEntry* rom_identify(const uint8_t digest[20]) {
   for (size_t i = 0; i < k_release_count; i++)
     if (std::memcmp(k_releases[i].sha1, digest, 20) == 0) return &k_releases[i];

@@ -20,7 +20,6 @@ extern const size_t k_release_count;
 // A test build accepts one more cartridge of its own making (the synthetic European
 // image): registered from that build's own objects (up to 8), looked up after k_releases.
 void rom_register_extra_release(const RomReleaseEntry* entry);
-void rom_unregister_extra_release(const RomReleaseEntry* entry);
 
 // One range of the release map: USA file offsets [start, end) sit at start + delta in
 // the loaded release; `same` is nonzero when the bytes are equal in both.

@@ -7,16 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cartridge/rom.h"
-#include "host/frame.h"
-#include "host/report.h"
-
 bool g_screen_guard_on = false;
 const char* g_guard_screen = "a screen";
 jmp_buf g_screen_guard;
 
+static FatalHooks s_hooks;
 static const char* s_noted[32];
 static int s_noted_count = 0;
+
+void fatal_set_hooks(const FatalHooks& hooks) { s_hooks = hooks; }
 
 bool port_headless() { return std::getenv("ZORVEK_HEADLESS") != nullptr; }
 
@@ -27,7 +26,7 @@ static bool already_noted(const char* screen) {
 }
 
 void port_fatal(const char* message) {
-  unsigned long frame = port_frame_number();
+  unsigned long frame = s_hooks.frame_number ? s_hooks.frame_number() : 0;
   if (g_screen_guard_on) {
     // A renderer that depends on a fact measured only on the USA cartridge skips its
     // picture on other releases: the game itself is fine, only the drawing is not.
@@ -36,19 +35,19 @@ void port_fatal(const char* message) {
     if (!already_noted(g_guard_screen)) {
       if (s_noted_count < 32) s_noted[s_noted_count++] = g_guard_screen;
       std::fprintf(stderr, "release %s: %s not drawn (frame %lu, a fact measured on the USA cartridge: %s)\n",
-                   rom_release_name(g_rom_release), g_guard_screen, frame, message);
+                   s_hooks.release_name ? s_hooks.release_name() : "unknown", g_guard_screen, frame, message);
       std::fflush(stderr);
     }
     longjmp(g_screen_guard, 1);
   }
   std::fprintf(stderr, "FATAL (frame %lu): %s\n", frame, message);
   std::fflush(stderr);
-  const char* folder = port_report_folder();
-  bool had_report = folder != nullptr;
+  const char* folder = s_hooks.report_folder ? s_hooks.report_folder() : nullptr;
+  bool had_report = folder != nullptr && s_hooks.report_stop != nullptr;
   char folder_copy[1024] = "";
   if (had_report) {
     std::snprintf(folder_copy, sizeof folder_copy, "%s", folder);
-    port_report_stop(frame, message);
+    s_hooks.report_stop(frame, message);
   }
   if (!port_headless()) {
     char text[1600];

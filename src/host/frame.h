@@ -30,7 +30,7 @@ PaceStep port_pace_step(uint64_t now, uint64_t next_due);
 
 
 // How many refreshes the next wait of each kind lasts (0: no wait), from the game's
-// state now; the waits above switch to the host that many times.
+// state now; the game's waits (game/platform.h) switch to the host that many times.
 int port_vblank_wait_length();
 int port_overrun_wait_length();
 int port_view_wait_length();
@@ -40,27 +40,6 @@ void port_set_race_refreshes(int n);
 void port_set_race_60(bool on);
 void port_set_split_smooth(bool on);
 int port_race_refreshes();
-
-// Test options handed over by start-up.
-void port_set_test_options(uint32_t press_refresh, bool expect_return);
-void port_set_fast(bool fast);
-void port_set_shot(uint32_t refresh, const char* path);
-void port_set_shots(uint32_t first, uint32_t last, uint32_t every, const char* folder);
-void port_set_movie(const char* path, long offset);
-void port_set_movie_offset_from(uint32_t refresh, long offset);
-void port_set_wram_out(uint32_t refresh, const char* path);
-void port_set_compare(uint32_t refresh, const char* path);
-void port_set_start_wram(const char* path);
-void port_set_wram_at(uint32_t refresh, const char* path);
-void port_add_test_effect(uint32_t refresh, uint32_t id);
-void port_set_pads_trace(bool on);
-void port_set_bonus_trace(bool on);
-void port_set_race_trace(bool on);
-void port_set_hd_check(int factor);
-void port_set_gpu_road_check(int factor);
-// Returns false when the file cannot be read (the caller prints the SKIP line).
-bool port_set_sound_replay(const char* path);
-bool port_set_race_refresh_replay(const char* path);
 
 const uint8_t* port_sound_last_message();
 

@@ -16,6 +16,7 @@
 #include "host/file_dialog.h"
 #include "host/frame.h"
 #include "host/report.h"
+#include "host/test_options.h"
 #include "host/window_icon.h"
 #include "input/input.h"
 #include "screens/present.h"
@@ -301,7 +302,8 @@ void report_load_failure(const char* path, int status, const char* detail) {
   show_error_box(text);
 }
 
-// Loads a cartridge and applies its release map; status 5 when the map does not fit.
+// Loads a cartridge and applies its release map; status 5 when the map does not fit
+// (the file itself loaded), and then no image is kept.
 int load_cartridge(const char* path, uint8_t** image, char* detail) {
   size_t size = 0;
   int status = rom_load_release(path, image, &size, &g_rom_release);
@@ -317,15 +319,9 @@ int load_cartridge(const char* path, uint8_t** image, char* detail) {
 // the name that messages use.
 int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, char* detail) {
   for (const char* candidate : {"input/ZORVEK.sfc", "ZORVEK.sfc"}) {
-    size_t size = 0;
-    int status = rom_load_release(candidate, image, &size, &g_rom_release);
+    int status = load_cartridge(candidate, image, detail);
     if (status != 1) {
       path = candidate;
-      if (status == 0 && !rom_release_apply(*image, g_rom_release, detail, 256)) {
-        rom_free(*image);
-        *image = nullptr;
-        status = 5;
-      }
       return status;
     }
   }
@@ -345,18 +341,13 @@ int find_cartridge(const StartOptions& o, std::string& path, uint8_t** image, ch
   std::string chosen;
   if (!file_dialog_pick_cartridge(chosen)) return 1;
   path = chosen;
-  size_t size = 0;
-  int status = rom_load_release(chosen.c_str(), image, &size, &g_rom_release);
-  if (status != 0) return status;
-  // Remembered before the release map is applied: the file itself is the right one.
-  std::snprintf(remembered.rom, sizeof remembered.rom, "%s", chosen.c_str());
-  settings_save_file(&remembered);
-  if (!rom_release_apply(*image, g_rom_release, detail, 256)) {
-    rom_free(*image);
-    *image = nullptr;
-    return 5;
+  int status = load_cartridge(chosen.c_str(), image, detail);
+  // Remembered even when the release map does not fit: the file itself is the right one.
+  if (status == 0 || status == 5) {
+    std::snprintf(remembered.rom, sizeof remembered.rom, "%s", chosen.c_str());
+    settings_save_file(&remembered);
   }
-  return 0;
+  return status;
 }
 
 bool file_readable(const char* path) {
@@ -385,6 +376,14 @@ SDL_Renderer* create_named_renderer(SDL_Window* window, const char* name) {
 
 int main(int argc, char** argv) {
   crash_handler_install();
+  // A fatal error names the refresh, closes the debug report and, under a non-USA
+  // release's screen guard, names the release: all known from the first moment on.
+  FatalHooks fatal_hooks{};
+  fatal_hooks.frame_number = port_frame_number;
+  fatal_hooks.report_folder = port_report_dir;
+  fatal_hooks.report_stop = port_report_stop;
+  fatal_hooks.release_name = [] { return rom_release_name(g_rom_release); };
+  fatal_set_hooks(fatal_hooks);
 
   StartOptions o;
   int code = parse_arguments(argc, argv, o);

@@ -8,7 +8,6 @@
 bool port_report_start(int argc, char** argv);
 // The report folder while a report is open, else nullptr.
 const char* port_report_dir();
-inline const char* port_report_folder() { return port_report_dir(); }
 // Each refresh: the pads' words (pad 1 to 4) and the presence of pads 2 to 4.
 void port_report_inputs(uint32_t refresh, const uint16_t pads[4], const bool presence[3]);
 // Refresh step 8: reads the pads from input and hands them to port_report_inputs.

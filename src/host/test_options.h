@@ -1,7 +1,28 @@
-// The test, replay and capture options as the refresh loop applies them. The options
-// themselves are handed over by start-up (host/frame.h's port_set_* calls).
+// The test, replay and capture options: start-up hands them over with the port_set_*
+// calls, and the refresh loop applies them.
 #pragma once
 #include <cstdint>
+
+// Test options handed over by start-up.
+void port_set_test_options(uint32_t press_refresh, bool expect_return);
+void port_set_fast(bool fast);
+void port_set_shot(uint32_t refresh, const char* path);
+void port_set_shots(uint32_t first, uint32_t last, uint32_t every, const char* folder);
+void port_set_movie(const char* path, long offset);
+void port_set_movie_offset_from(uint32_t refresh, long offset);
+void port_set_wram_out(uint32_t refresh, const char* path);
+void port_set_compare(uint32_t refresh, const char* path);
+void port_set_start_wram(const char* path);
+void port_set_wram_at(uint32_t refresh, const char* path);
+void port_add_test_effect(uint32_t refresh, uint32_t id);
+void port_set_pads_trace(bool on);
+void port_set_bonus_trace(bool on);
+void port_set_race_trace(bool on);
+void port_set_hd_check(int factor);
+void port_set_gpu_road_check(int factor);
+// Returns false when the file cannot be read (the caller prints the SKIP line).
+bool port_set_sound_replay(const char* path);
+bool port_set_race_refresh_replay(const char* path);
 
 bool test_fast();
 bool test_expect_return();

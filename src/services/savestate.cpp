@@ -108,7 +108,7 @@ static int capture(StateSlot* s, const char* label, uint32_t refresh) {
   size_t stack_bytes;
   if (!live_stack(&first, &stack_bytes)) return -1;
   StateLayout l = savestate_layout();
-  if (!state_slot_reserve(s, l.data_size, l.bss_size, g_heap_top, stack_bytes)) return -2;
+  if (!savestate_slot_reserve(s, l.data_size, l.bss_size, g_heap_top, stack_bytes)) return -2;
   state_copy(s->data, reinterpret_cast<const void*>(l.data), l.data_size);
   state_copy(s->bss, reinterpret_cast<const void*>(l.bss), l.bss_size);
   state_copy(s->heap, g_heap, g_heap_top);
@@ -149,11 +149,11 @@ void savestate_init(uint8_t* game_stack, size_t size, CoroContext* game_ctx, con
   if (!s_available) {
     std::printf("save states: the game memory is not in the saved sections; save states are off\n");
     std::fflush(stdout);
-    state_modes_unavailable();
+    savestate_modes_unavailable();
   }
 }
 
-void savestate_use_dir(const char* dir) { state_files_use_dir(dir); }
+void savestate_use_dir(const char* dir) { savestate_files_use_dir(dir); }
 
 bool savestate_available() { return s_available; }
 int savestate_slot_count() { return k_savestate_slots; }
@@ -171,7 +171,7 @@ void savestate_ask_reset() { savestate_request(3, -1); }
 bool savestate_pending() { return s_request_kind != 0; }
 
 int savestate_take_request(uint32_t refresh, int* slot) {
-  int kind = state_modes_request(refresh, slot);
+  int kind = savestate_modes_request(refresh, slot);
   if (kind) return kind;
   kind = s_request_kind;
   *slot = s_request_slot;
@@ -189,21 +189,21 @@ int savestate_save(int slot, const char* label, uint32_t refresh) {
   std::printf("save state: %zu bytes of globals, %zu of the state heap, %zu of the stack\n", s.data_size + s.bss_size,
               s.heap_bytes, s.stack_bytes);
   std::fflush(stdout);
-  if (g_state_dir.empty() || state_modes_memory_only()) return 0;
-  std::string path = state_file_path(slot, "zvstate");
-  if (g_state_identity.note[0]) {
-    set_note("%s", g_state_identity.note);
+  if (g_savestate_dir.empty() || savestate_modes_memory_only()) return 0;
+  std::string path = savestate_file_path(slot, "zvstate");
+  if (g_savestate_identity.note[0]) {
+    set_note("%s", g_savestate_identity.note);
     std::remove(path.c_str());
     return 1;
   }
   if (port_fixed_overflowed()) {
     set_note("the program's start-up blocks did not fit");
     std::remove(path.c_str());
-    state_file_list(slot);
+    savestate_file_list(slot);
     return 1;
   }
   const char* note = nullptr;
-  if (!state_file_write(slot, s, &note)) {
+  if (!savestate_file_write(slot, s, &note)) {
     set_note("%s", note);
     return 1;
   }
@@ -235,7 +235,7 @@ bool savestate_load_ready(int slot) {
     return false;
   }
   char reason[96];
-  if (!state_file_read(slot, &s_slots[slot], reason, sizeof reason)) {
+  if (!savestate_file_read(slot, &s_slots[slot], reason, sizeof reason)) {
     set_note("Slot %d %s", slot + 1, reason);
     return false;
   }
@@ -372,7 +372,7 @@ void state_point() {
   } else if (kind == 1) {
     const char* screen = s_hooks.screen_shown ? s_hooks.screen_shown() : "none";
     int result = savestate_save(slot, savestate_label_for_screen(screen), refresh);
-    state_modes_saved(result);
+    savestate_modes_saved(result);
     if (result == 0)
       std::snprintf(text, sizeof text, "Saved to slot %d", slot + 1);
     else if (result == 1)
@@ -401,12 +401,12 @@ void state_point() {
 void savestate_frame_end(SDL_Window* window, uint32_t refresh, const uint32_t* picture, size_t pixels,
                          const uint8_t* ram, size_t ram_size, const uint8_t* sound_message, uint64_t mixer_hash) {
   title_tick(window);
-  state_modes_frame_end(refresh, picture, pixels, ram, ram_size, sound_message, mixer_hash);
+  savestate_modes_frame_end(refresh, picture, pixels, ram, ram_size, sound_message, mixer_hash);
 }
 
 void savestate_reset_for_tests() {
-  for (auto& s : s_slots) state_slot_release(&s);
-  state_slot_release(&s_boot);
+  for (auto& s : s_slots) savestate_slot_release(&s);
+  savestate_slot_release(&s_boot);
   s_boot_tried = false;
   s_current_slot = 0;
   s_loaded_slot = -1;
@@ -415,5 +415,5 @@ void savestate_reset_for_tests() {
   s_title_left = 0;
   s_title_kept = false;
   s_title_window = nullptr;
-  state_modes_reset();
+  savestate_modes_reset();
 }

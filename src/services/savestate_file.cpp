@@ -16,9 +16,9 @@
 #include "services/savestate_file.h"
 #include "services/state_heap.h"
 
-StateIdentity g_state_identity;
+StateIdentity g_savestate_identity;
 StateFileEntry g_files[10];
-std::string g_state_dir;
+std::string g_savestate_dir;
 
 static bool s_program_read_failed;
 
@@ -47,7 +47,7 @@ static uint64_t get64(const uint8_t* p) {
   X(128, heap_addr) X(136, heap_capacity) X(144, heap_bytes) X(152, stack_addr) X(160, stack_size)            \
   X(168, stack_first) X(176, stack_bytes) X(184, rom) X(192, fixed_addr) X(200, fixed_used)
 
-void state_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]) {
+void savestate_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]) {
   std::memset(out, 0, k_state_header_bytes);
   std::memcpy(out + 0, h.magic, 8);
   put32(out + 8, h.version);
@@ -63,7 +63,7 @@ void state_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]
   out[247] = 0;
 }
 
-void state_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h) {
+void savestate_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h) {
   std::memcpy(h->magic, in + 0, 8);
   h->version = get32(in + 8);
   h->header_size = get32(in + 12);
@@ -78,17 +78,18 @@ void state_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h)
   h->label[31] = 0;
 }
 
-StateHeader state_header_for(const StateSlot& s) {
+// The header this program writes for a slot.
+static StateHeader state_header_for(const StateSlot& s) {
   StateLayout l = savestate_layout();
   StateHeader h{};
   std::memcpy(h.magic, "ZORVEKST", 8);
   h.version = k_state_version;
   h.header_size = k_state_header_bytes;
-  std::memcpy(h.program_sha1, g_state_identity.program_sha1, 20);
-  std::memcpy(h.cartridge_sha1, g_state_identity.cartridge_sha1, 20);
+  std::memcpy(h.program_sha1, g_savestate_identity.program_sha1, 20);
+  std::memcpy(h.cartridge_sha1, g_savestate_identity.cartridge_sha1, 20);
   port_fixed_hash(h.fixed_sha1);
-  h.load = g_state_identity.load;
-  h.end = g_state_identity.end;
+  h.load = g_savestate_identity.load;
+  h.end = g_savestate_identity.end;
   h.data_addr = l.data;
   h.data_size = s.data_size;
   h.bss_addr = l.bss;
@@ -114,8 +115,10 @@ static const char k_other_cartridge[] = "was saved with another cartridge";
 static const char k_damaged[] = "is damaged";
 static const char k_damaged_or_foreign[] = "is damaged (or was made on another computer)";
 
-const char* state_header_check(const StateHeader& h, bool full) {
-  const StateIdentity& id = g_state_identity;
+// nullptr when the header fits this program, else the reason ("is damaged", ...).
+// The full check also compares the fixed blocks.
+static const char* state_header_check(const StateHeader& h, bool full) {
+  const StateIdentity& id = g_savestate_identity;
   StateLayout l = savestate_layout();
   if (std::memcmp(h.magic, "ZORVEKST", 8) != 0 || h.header_size != k_state_header_bytes) return k_not_a_state;
   if (h.version != k_state_version) return k_other_build;
@@ -167,15 +170,15 @@ static void make_folder(const std::string& dir) {
   }
 }
 
-void state_files_use_dir(const char* dir) {
-  StateIdentity& id = g_state_identity;
-  g_state_dir.clear();
+void savestate_files_use_dir(const char* dir) {
+  StateIdentity& id = g_savestate_identity;
+  g_savestate_dir.clear();
   id.note[0] = 0;
   std::memset(g_files, 0, sizeof g_files);
   if (!dir || !*dir) return;
-  g_state_dir = dir;
-  char last = g_state_dir.back();
-  if (last != '/' && last != '\\') g_state_dir += '/';
+  g_savestate_dir = dir;
+  char last = g_savestate_dir.back();
+  if (last != '/' && last != '\\') g_savestate_dir += '/';
 
   if (!id.program_hashed && !s_program_read_failed) {
     if (hash_program_file(id.program_sha1)) id.program_hashed = true;
@@ -197,20 +200,20 @@ void state_files_use_dir(const char* dir) {
     return;
   }
   sha1(g_rom, k_rom_size, id.cartridge_sha1);
-  make_folder(g_state_dir);
-  for (int slot = 0; slot < 10; slot++) state_file_list(slot);
+  make_folder(g_savestate_dir);
+  for (int slot = 0; slot < 10; slot++) savestate_file_list(slot);
 }
 
-std::string state_file_path(int slot, const char* extension) {
+std::string savestate_file_path(int slot, const char* extension) {
   char name[64];
   std::snprintf(name, sizeof name, "slot%d.%s", slot + 1, extension);
-  return g_state_dir + name;
+  return g_savestate_dir + name;
 }
 
-void state_file_list(int slot) {
+void savestate_file_list(int slot) {
   StateFileEntry& e = g_files[slot];
   e = StateFileEntry{};
-  std::string path = state_file_path(slot, "zvstate");
+  std::string path = savestate_file_path(slot, "zvstate");
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     if (errno != ENOENT) {
@@ -230,7 +233,7 @@ void state_file_list(int slot) {
   if (got != sizeof raw) {
     reason = k_damaged;
   } else {
-    state_header_decode(raw, &h);
+    savestate_header_decode(raw, &h);
     reason = state_header_check(h, false);
     // A file cut short or grown is damaged whatever its header says; the listing can
     // tell without reading it all.
@@ -297,9 +300,9 @@ static bool make_key(const std::string& path, uint8_t key[k_state_key_bytes]) {
   return ok;
 }
 
-bool state_key_get(bool make, uint8_t key[k_state_key_bytes]) {
-  if (g_state_dir.empty()) return false;
-  std::string path = g_state_dir + "key";
+bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes]) {
+  if (g_savestate_dir.empty()) return false;
+  std::string path = g_savestate_dir + "key";
   bool missing = false;
   if (read_key(path, key, &missing)) return true;
   if (!missing || !make) return false;
@@ -315,18 +318,18 @@ static bool write_block(FILE* f, Sha1Context* c, const void* data, size_t size) 
   return std::fwrite(data, 1, size, f) == size;
 }
 
-bool state_file_write(int slot, const StateSlot& s, const char** note) {
-  std::string path = state_file_path(slot, "zvstate");
+bool savestate_file_write(int slot, const StateSlot& s, const char** note) {
+  std::string path = savestate_file_path(slot, "zvstate");
   uint8_t key[k_state_key_bytes];
-  if (!state_key_get(true, key)) {
+  if (!savestate_key_get(true, key)) {
     *note = "its folder cannot be written";
     std::remove(path.c_str());
-    state_file_list(slot);
+    savestate_file_list(slot);
     return false;
   }
   uint8_t raw[k_state_header_bytes];
-  state_header_encode(state_header_for(s), raw);
-  std::string temp = state_file_path(slot, "tmp");
+  savestate_header_encode(state_header_for(s), raw);
+  std::string temp = savestate_file_path(slot, "tmp");
   FILE* f = std::fopen(temp.c_str(), "wb");
   bool ok = f != nullptr;
   if (ok) {
@@ -347,7 +350,7 @@ bool state_file_write(int slot, const StateSlot& s, const char** note) {
     std::remove(path.c_str());
     *note = "its file could not be written";
   }
-  state_file_list(slot);
+  savestate_file_list(slot);
   return ok;
 }
 
@@ -363,27 +366,27 @@ static bool same_mac(const uint8_t* a, const uint8_t* b) {
   return diff == 0;
 }
 
-bool state_file_read(int slot, StateSlot* into, char* reason, size_t reason_size) {
+bool savestate_file_read(int slot, StateSlot* into, char* reason, size_t reason_size) {
   auto fail = [&](const char* why, FILE* f, StateSlot* partial) {
     std::snprintf(reason, reason_size, "%s", why);
     if (f) std::fclose(f);
-    if (partial) state_slot_release(partial);
+    if (partial) savestate_slot_release(partial);
     return false;
   };
-  std::string path = state_file_path(slot, "zvstate");
+  std::string path = savestate_file_path(slot, "zvstate");
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return fail("cannot be read", nullptr, nullptr);
   uint8_t raw[k_state_header_bytes];
   if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) return fail(k_damaged, f, nullptr);
   StateHeader h;
-  state_header_decode(raw, &h);
+  savestate_header_decode(raw, &h);
   if (const char* why = state_header_check(h, true)) return fail(why, f, nullptr);
 
   StateSlot read{};
-  if (!state_slot_reserve(&read, h.data_size, h.bss_size, h.heap_bytes, h.stack_bytes))
+  if (!savestate_slot_reserve(&read, h.data_size, h.bss_size, h.heap_bytes, h.stack_bytes))
     return fail("cannot be read (out of memory)", f, &read);
   uint8_t key[k_state_key_bytes];
-  if (!state_key_get(false, key)) return fail(k_damaged_or_foreign, f, &read);
+  if (!savestate_key_get(false, key)) return fail(k_damaged_or_foreign, f, &read);
   Sha1Context c;
   hmac_sha1_init(&c, key, sizeof key);
   sha1_update(&c, raw, sizeof raw);
@@ -412,7 +415,7 @@ bool state_file_read(int slot, StateSlot* into, char* reason, size_t reason_size
   read.data_size = h.data_size;
   read.bss_size = h.bss_size;
   read.heap_bytes = h.heap_bytes;
-  state_slot_release(into);
+  savestate_slot_release(into);
   *into = read;
   return true;
 }
@@ -428,12 +431,12 @@ static bool grow(uint8_t** buffer, size_t* room, size_t size) {
   return true;
 }
 
-bool state_slot_reserve(StateSlot* s, size_t data_size, size_t bss_size, size_t heap_bytes, size_t stack_bytes) {
+bool savestate_slot_reserve(StateSlot* s, size_t data_size, size_t bss_size, size_t heap_bytes, size_t stack_bytes) {
   return grow(&s->data, &s->data_room, data_size) && grow(&s->bss, &s->bss_room, bss_size) &&
          grow(&s->heap, &s->heap_room, heap_bytes) && grow(&s->stack, &s->stack_room, stack_bytes);
 }
 
-void state_slot_release(StateSlot* s) {
+void savestate_slot_release(StateSlot* s) {
   std::free(s->data);
   std::free(s->bss);
   std::free(s->heap);

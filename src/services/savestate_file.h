@@ -56,13 +56,8 @@ struct StateHeader {
   uint32_t refresh;
   char label[32];
 };
-void state_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]);
-void state_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h);
-// The header this program writes for a slot.
-StateHeader state_header_for(const StateSlot& slot);
-// nullptr when the header fits this program, else the reason ("is damaged", ...).
-// The full check also compares the fixed blocks.
-const char* state_header_check(const StateHeader& h, bool full);
+void savestate_header_encode(const StateHeader& h, uint8_t out[k_state_header_bytes]);
+void savestate_header_decode(const uint8_t in[k_state_header_bytes], StateHeader* h);
 
 // The build identity: kept once the folder is set.
 struct StateIdentity {
@@ -72,7 +67,7 @@ struct StateIdentity {
   uint64_t load, end;
   char note[96];   // why slots are not kept on disk; empty when they are
 };
-extern StateIdentity g_state_identity;
+extern StateIdentity g_savestate_identity;
 
 // The listing of the slot files.
 struct StateFileEntry {
@@ -83,24 +78,24 @@ struct StateFileEntry {
   char reason[96];
 };
 extern StateFileEntry g_files[10];
-extern std::string g_state_dir;   // with its trailing separator; empty: memory only
+extern std::string g_savestate_dir;   // with its trailing separator; empty: memory only
 
 // Sets the folder, works out the identity and lists the files.
-void state_files_use_dir(const char* dir);
-std::string state_file_path(int slot, const char* extension);
-void state_file_list(int slot);
+void savestate_files_use_dir(const char* dir);
+std::string savestate_file_path(int slot, const char* extension);
+void savestate_file_list(int slot);
 // Reads the machine key; makes it first when `make` is set and there is none.
-bool state_key_get(bool make, uint8_t key[k_state_key_bytes]);
+bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes]);
 // Writes a slot's file; false (with the file removed) when it could not be written,
 // `note` then tells why.
-bool state_file_write(int slot, const StateSlot& s, const char** note);
+bool savestate_file_write(int slot, const StateSlot& s, const char** note);
 // Reads and checks a slot's file into `into` (whose old buffers are released only on
 // success). On failure `reason` holds the reason ("is damaged", ...).
-bool state_file_read(int slot, StateSlot* into, char* reason, size_t reason_size);
+bool savestate_file_read(int slot, StateSlot* into, char* reason, size_t reason_size);
 
 // Slot buffers.
-bool state_slot_reserve(StateSlot* s, size_t data_size, size_t bss_size, size_t heap_bytes, size_t stack_bytes);
-void state_slot_release(StateSlot* s);
+bool savestate_slot_reserve(StateSlot* s, size_t data_size, size_t bss_size, size_t heap_bytes, size_t stack_bytes);
+void savestate_slot_release(StateSlot* s);
 
 // The memory slots (nullptr for a slot number out of range).
 const StateSlot* savestate_slot(int slot);

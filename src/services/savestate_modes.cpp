@@ -49,7 +49,7 @@ static void line(const char* format, ...) {
 
 bool savestate_test_mode() { return s_mode != k_mode_none; }
 
-void state_modes_reset() {
+void savestate_modes_reset() {
   s_mode = k_mode_none;
   s_phase = k_waiting;
   s_expected.clear();
@@ -59,7 +59,7 @@ void state_modes_reset() {
 }
 
 static void start_mode(Mode mode, uint32_t first, uint32_t second) {
-  state_modes_reset();
+  savestate_modes_reset();
   s_mode = mode;
   s_first = first;
   s_second = second;
@@ -95,17 +95,17 @@ void savestate_set_file_test(const char* mode, uint32_t first, uint32_t second) 
   }
 }
 
-void state_modes_unavailable() {
+void savestate_modes_unavailable() {
   if (s_mode == k_mode_none) return;
   line("state test: FAIL, the saved sections do not hold the game memory\n");
   std::exit(1);
 }
 
-bool state_modes_memory_only() { return s_mode == k_mode_twin; }
+bool savestate_modes_memory_only() { return s_mode == k_mode_twin; }
 
-void state_modes_saved(int result) { s_save_result = result; }
+void savestate_modes_saved(int result) { s_save_result = result; }
 
-static std::string hashes_path() { return g_state_dir + "state_file_test.hashes"; }
+static std::string hashes_path() { return g_savestate_dir + "state_file_test.hashes"; }
 
 static bool read_expected_hashes() {
   FILE* f = std::fopen(hashes_path().c_str(), "rb");
@@ -145,7 +145,7 @@ static bool write_hashes() {
   return std::fclose(f) == 0 && ok;
 }
 
-int state_modes_request(uint32_t refresh, int* slot) {
+int savestate_modes_request(uint32_t refresh, int* slot) {
   *slot = 0;
   switch (s_mode) {
     case k_mode_state:
@@ -282,14 +282,14 @@ static bool write_whole(const std::string& path, const std::vector<uint8_t>& byt
 // Changes slot 1's file as another build (its program hash, signed again with the key)
 // or a damaged copy (one bit of its data) would have it.
 static bool change_file(bool another_build) {
-  std::string path = state_file_path(0, "zvstate");
+  std::string path = savestate_file_path(0, "zvstate");
   std::vector<uint8_t> bytes;
   if (!read_whole(path, &bytes) || bytes.size() < k_state_header_bytes + k_state_hmac_bytes) return false;
   size_t body = bytes.size() - k_state_hmac_bytes;
   if (another_build) {
     bytes[16] ^= 0xFF;
     uint8_t key[k_state_key_bytes];
-    if (!state_key_get(false, key)) return false;
+    if (!savestate_key_get(false, key)) return false;
     Sha1Context c;
     hmac_sha1_init(&c, key, sizeof key);
     sha1_update(&c, bytes.data(), body);
@@ -304,10 +304,10 @@ static void twin_compare(uint32_t refresh) {
   const StateSlot* s = savestate_slot(0);
   std::vector<uint8_t> bytes;
   StateHeader h{};
-  bool ok = s && s->has && read_whole(state_file_path(0, "zvstate"), &bytes) &&
+  bool ok = s && s->has && read_whole(savestate_file_path(0, "zvstate"), &bytes) &&
             bytes.size() >= k_state_header_bytes;
   if (ok) {
-    state_header_decode(bytes.data(), &h);
+    savestate_header_decode(bytes.data(), &h);
     ok = h.heap_bytes == s->heap_bytes && h.stack_bytes == s->stack_bytes && h.data_size == s->data_size &&
          h.bss_size == s->bss_size && h.refresh == refresh &&
          bytes.size() >= k_state_header_bytes + h.data_size + h.bss_size + h.heap_bytes + h.stack_bytes;
@@ -350,7 +350,7 @@ static void twin_compare(uint32_t refresh) {
 
 // The save at the first refresh must have reached the disk.
 static bool saved_to_disk() {
-  if (g_state_dir.empty()) {
+  if (g_savestate_dir.empty()) {
     line("state file test: FAIL, there is no save-state folder (--state-dir)\n");
     return false;
   }
@@ -362,8 +362,8 @@ static bool saved_to_disk() {
   return true;
 }
 
-void state_modes_frame_end(uint32_t refresh, const uint32_t* picture, size_t pixels, const uint8_t* ram,
-                           size_t ram_size, const uint8_t* sound_message, uint64_t mixer_hash) {
+void savestate_modes_frame_end(uint32_t refresh, const uint32_t* picture, size_t pixels, const uint8_t* ram,
+                              size_t ram_size, const uint8_t* sound_message, uint64_t mixer_hash) {
   if (s_mode == k_mode_none || s_phase == k_done || s_phase == k_waiting) return;
   auto hashes = [&] { return hash_refresh(picture, pixels, ram, ram_size, sound_message, mixer_hash); };
   bool in_range = refresh >= s_first && refresh < s_second;
@@ -436,7 +436,7 @@ void state_modes_frame_end(uint32_t refresh, const uint32_t* picture, size_t pix
           return;
         }
         line("state file test: slot 1's file changed (%s)\n", another_build ? "another build" : "one bit");
-        state_file_list(0);
+        savestate_file_list(0);
         return;
       }
       if (s_phase == k_replaying && refresh == s_second + k_refused_after) {

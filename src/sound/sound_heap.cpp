@@ -27,4 +27,3 @@ void sound_heap_reset() {
   s_heap_last = 0;
 }
 
-size_t sound_heap_used() { return s_heap_top; }

@@ -15,4 +15,3 @@ void* sound_heap_alloc(size_t bytes);
 void sound_heap_free(void* block);
 // Forgets every block (a new sound set begins).
 void sound_heap_reset();
-size_t sound_heap_used();

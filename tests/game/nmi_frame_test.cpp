@@ -11,6 +11,7 @@
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
+#include "host/test_options.h"
 #include "video/asset_hooks.h"
 #include "game/platform.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <string>
 
 #include "host/fatal.h"
@@ -22,6 +23,28 @@ TEST(Fatal, UnportedNamesTheRoutineWithinTheLimit) {
   std::string long_name(400, 'x');
   EXPECT_EXIT(platform_unported(long_name.c_str()), testing::ExitedWithCode(1),
               "FATAL \\(frame 0\\): the game reached x{142}\n");
+}
+
+// The hooks are all a fatal error knows of the program around it: without them the
+// refresh reads 0 and no report is closed; with them the report hears the refresh and
+// the message before the process ends.
+TEST(Fatal, HooksGiveTheRefreshAndCloseTheReport) {
+  g_frame_count = 17;
+  EXPECT_EXIT((fatal_set_hooks(FatalHooks{}), port_fatal("no hooks")), testing::ExitedWithCode(1),
+              "^FATAL \\(frame 0\\): no hooks\n$");
+  auto with_report = [] {
+    FatalHooks hooks{};
+    hooks.frame_number = [] { return uint32_t(23); };
+    hooks.report_folder = [] { return "reports/x/"; };
+    hooks.report_stop = [](unsigned long frame, const char* message) {
+      std::fprintf(stderr, "report stopped at %lu: %s\n", frame, message);
+    };
+    fatal_set_hooks(hooks);
+    port_fatal("with a report");
+  };
+  EXPECT_EXIT(with_report(), testing::ExitedWithCode(1),
+              "^FATAL \\(frame 23\\): with a report\nreport stopped at 23: with a report\n$");
+  g_frame_count = 0;
 }
 
 // A renderer drawing under the guard: the failure skips its picture and is noted once.

@@ -9,6 +9,7 @@
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
+#include "host/test_options.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ class SaveStateFile : public StateFixture {
     }
     write_file(slot_path(), bytes);
     savestate_drop_memory(0);
-    state_file_list(0);
+    savestate_file_list(0);
   }
 
   int result = 99;
@@ -62,7 +62,7 @@ TEST_F(SaveStateFile, SavedFileLoadsBackTheWholeState) {
   ASSERT_TRUE(s && s->has);
   EXPECT_EQ(good.size(), 248 + l.data_size + l.bss_size + s->heap_bytes + s->stack_bytes + 20);
   StateHeader h;
-  state_header_decode(good.data(), &h);
+  savestate_header_decode(good.data(), &h);
   EXPECT_EQ(std::string(h.magic, 8), "ZORVEKST");
   EXPECT_EQ(h.version, 1u);
   EXPECT_EQ(h.header_size, 248u);
@@ -151,9 +151,9 @@ TEST_F(SaveStateFile, HeaderChecksGiveTheirReasonsAndLeaveTheGameAlone) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> bytes = good;
     StateHeader h;
-    state_header_decode(bytes.data(), &h);
+    savestate_header_decode(bytes.data(), &h);
     c.change(h);
-    state_header_encode(h, bytes.data());
+    savestate_header_encode(h, bytes.data());
     put_file(bytes, true);
     EXPECT_EQ(g_files[0].usable, !c.listed);
     char text[128];
