@@ -17,7 +17,7 @@ ZV_SAVED_BSS Asset g_assets[k_asset_count];
 ZV_SAVED_BSS int32_t g_current[k_asset_slots];
 ZV_SAVED_BSS RaceObjBlock g_race_obj_blocks[k_race_obj_blocks_max];
 ZV_SAVED_BSS uint32_t g_race_obj_block_count;
-ZV_SAVED_BSS static uint16_t s_word_run_buf[k_word_run_max];
+ZV_SAVED_BSS uint16_t g_word_run_buf[k_word_run_max];
 ZV_SAVED_BSS uint32_t g_word_run_words;
 ZV_SAVED_BSS uint32_t g_upload_vram_word;
 
@@ -321,14 +321,14 @@ int assets_capture_upload(uint32_t source, uint32_t bytes) {
 
 void assets_capture_word(uint16_t value) {
   if (g_word_run_words == k_word_run_max) {
-    std::memmove(s_word_run_buf, s_word_run_buf + 1, sizeof s_word_run_buf - sizeof s_word_run_buf[0]);
+    std::memmove(g_word_run_buf, g_word_run_buf + 1, sizeof g_word_run_buf - sizeof g_word_run_buf[0]);
     g_word_run_words--;
   }
-  s_word_run_buf[g_word_run_words++] = value;
+  g_word_run_buf[g_word_run_words++] = value;
   for (int row = 0; row < k_asset_count; row++) {
     const Asset& a = g_assets[row];
     if (a.kind != k_asset_word_run || !a.data || a.slot < 0 || g_word_run_words < a.words) continue;
-    if (hash_words(s_word_run_buf + g_word_run_words - a.words, a.words) == a.hash) g_current[a.slot] = row;
+    if (hash_words(g_word_run_buf + g_word_run_words - a.words, a.words) == a.hash) g_current[a.slot] = row;
   }
 }
 

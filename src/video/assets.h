@@ -39,6 +39,7 @@ extern RaceObjBlock g_race_obj_blocks[k_race_obj_blocks_max];
 extern uint32_t g_race_obj_block_count;
 
 inline constexpr uint32_t k_word_run_max = 2048;
+extern uint16_t g_word_run_buf[k_word_run_max];   // the last video words written one by one
 extern uint32_t g_word_run_words;
 extern uint32_t g_upload_vram_word;               // VRAM word address of the last upload
 
@@ -65,22 +66,26 @@ struct RaceCapture {
   uint32_t track_set;     // catalogue row of the track's tile set once it is one
   uint16_t track_candidates;   // bit s: RACE_TRACK_SET_s still possible
 };
+extern RaceCapture g_race;
 extern uint32_t g_race_generation;   // one more for every race load begun
 
 struct TickerCapture {
   uint32_t step;   // 0 not started, 1 started by the ticker's font
   uint32_t rows;   // map rows streamed so far
 };
+extern TickerCapture g_ticker;
 
 struct RacestartCapture {
   uint8_t shutter_a, shutter_b;   // the shutter's maps arrived as unpacked
   uint32_t parts;                 // the pack's tiles (bits by piece)
   uint32_t planets;               // planets whose shadow frames were streamed
 };
+extern RacestartCapture g_racestart;
 
 struct ChampHalf {
   uint32_t parts;   // pictures of the half that arrived
 };
+extern ChampHalf g_champ_half[2];
 // Per task half, the championship's streams (bits 1, 2, 4, 8, 16 for its font, bar,
 // graphics, BG tiles A and BG/object tiles B; 31 is all).
 extern uint8_t g_champ_streams_mask[2];
@@ -88,21 +93,26 @@ extern uint8_t g_champ_streams_mask[2];
 struct ShopHalf {
   uint32_t parts;
 };
+extern ShopHalf g_shop_half[2];
 extern uint32_t g_shop_streams;   // 1, 3, 7, 15 as the shop's four blocks arrive in order
 
 struct CreditsCapture {
   uint32_t parts;
 };
+extern CreditsCapture g_credits;
 struct EndingCapture {
   uint32_t scene;   // 1-3 once a scene's blocks have begun
   uint32_t parts;
   uint32_t nmis;    // refresh interrupts of the ending seen
 };
+extern EndingCapture g_ending;
 struct TitleHorizon {
   uint32_t tile_bytes;
   uint32_t pieces;
 };
+extern TitleHorizon g_title_horizon;
 inline constexpr int k_intro_pieces = 22;
+extern uint8_t g_intro_pieces_sent[k_intro_pieces];
 extern uint32_t g_title_objs_loaded;   // bit n: TITLE_OBJ_n arrived
 
 // Start-up: unpacks the catalogue and the race's object blocks from the loaded

@@ -14,18 +14,18 @@
 #include "game/game_api.h"
 #include "game/shared_ram.h"
 
-ZV_SAVED_BSS static RaceCapture s_race;
+ZV_SAVED_BSS RaceCapture g_race;
 ZV_SAVED_BSS uint32_t g_race_generation;
-ZV_SAVED_BSS static TickerCapture s_ticker;
-ZV_SAVED_BSS static RacestartCapture s_racestart;
-ZV_SAVED_BSS static ChampHalf s_champ_half[2];
+ZV_SAVED_BSS TickerCapture g_ticker;
+ZV_SAVED_BSS RacestartCapture g_racestart;
+ZV_SAVED_BSS ChampHalf g_champ_half[2];
 ZV_SAVED_BSS uint8_t g_champ_streams_mask[2];
-ZV_SAVED_BSS static ShopHalf s_shop_half[2];
+ZV_SAVED_BSS ShopHalf g_shop_half[2];
 ZV_SAVED_BSS uint32_t g_shop_streams;
-ZV_SAVED_BSS static CreditsCapture s_credits;
-ZV_SAVED_BSS static EndingCapture s_ending;
-ZV_SAVED_BSS static TitleHorizon s_title_horizon;
-ZV_SAVED_BSS static uint8_t s_intro_pieces_sent[k_intro_pieces];
+ZV_SAVED_BSS CreditsCapture g_credits;
+ZV_SAVED_BSS EndingCapture g_ending;
+ZV_SAVED_BSS TitleHorizon g_title_horizon;
+ZV_SAVED_BSS uint8_t g_intro_pieces_sent[k_intro_pieces];
 ZV_SAVED_BSS uint32_t g_title_objs_loaded;
 
 namespace {
@@ -63,9 +63,9 @@ uint32_t usa_source(uint32_t source) {
 }
 
 void race_begin(uint32_t kind) {
-  s_race = RaceCapture{};
-  s_race.kind = kind;
-  s_race.track_candidates = (1u << 9) - 1;
+  g_race = RaceCapture{};
+  g_race.kind = kind;
+  g_race.track_candidates = (1u << 9) - 1;
   g_race_generation++;
 }
 
@@ -92,7 +92,7 @@ uint8_t champ_stream_bit(uint32_t usa) {
 
 // The race's kinds name their car colour messages by which car the colours are for.
 [[noreturn]] void car_colours_fatal(uint32_t source) {
-  const char* what = s_race.kind == 2 || race_vec() == 2
+  const char* what = g_race.kind == 2 || race_vec() == 2
                          ? "mode 1: the top car's colours not from $7E:($024A) or $93:801E"
                          : "the car's colours not sent from $7E:($024A) or $93:801E";
   port_fatalf("race: %s (0x%X)", what, source);
@@ -111,7 +111,7 @@ int assets_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
     uint32_t offset = uint32_t(map) * 0x800;
     if (vram != offset || source != 0x7F0000 + offset || !a.data || bytes != a.size) continue;
     if (std::memcmp(g_ram + 0x10000 + offset, a.data, a.size) != 0) continue;
-    (map == 0 ? s_racestart.shutter_a : s_racestart.shutter_b) = 1;
+    (map == 0 ? g_racestart.shutter_a : g_racestart.shutter_b) = 1;
     return 1;
   }
   return 0;
@@ -131,8 +131,8 @@ void assets_capture_source(uint32_t source) {
   shop_step(usa);
   if (uint8_t bit = champ_stream_bit(usa)) g_champ_streams_mask[g_in_task2 ? 1 : 0] |= bit;
   if (usa == k_asset_facts[PASSWORD_TEXT_DRAWINGS].address) {
-    s_ticker = TickerCapture{};
-    s_ticker.step = 1;
+    g_ticker = TickerCapture{};
+    g_ticker.step = 1;
   }
   if (usa == k_asset_facts[VS_OBJ_TILES].address) race_begin(3);
   if (usa == k_asset_facts[RACE_HUD_FONT].address && race_vec() == 2) race_begin(2);
@@ -167,25 +167,25 @@ void assets_capture_reset_word_run() { g_word_run_words = 0; }
 
 void assets_capture_clear_loaded() {
   for (int32_t& slot : g_current) slot = -1;
-  s_race = RaceCapture{};
-  s_ticker = TickerCapture{};
-  s_racestart = RacestartCapture{};
-  std::memset(s_champ_half, 0, sizeof s_champ_half);
+  g_race = RaceCapture{};
+  g_ticker = TickerCapture{};
+  g_racestart = RacestartCapture{};
+  std::memset(g_champ_half, 0, sizeof g_champ_half);
   std::memset(g_champ_streams_mask, 0, sizeof g_champ_streams_mask);
-  std::memset(s_shop_half, 0, sizeof s_shop_half);
+  std::memset(g_shop_half, 0, sizeof g_shop_half);
   g_shop_streams = 0;
-  s_credits = CreditsCapture{};
-  s_ending = EndingCapture{};
-  s_title_horizon = TitleHorizon{};
-  std::memset(s_intro_pieces_sent, 0, sizeof s_intro_pieces_sent);
+  g_credits = CreditsCapture{};
+  g_ending = EndingCapture{};
+  g_title_horizon = TitleHorizon{};
+  std::memset(g_intro_pieces_sent, 0, sizeof g_intro_pieces_sent);
   g_title_objs_loaded = 0;
 }
 
 void assets_capture_ending_nmi() {
-  if (s_ending.scene != 0) s_ending.nmis++;
+  if (g_ending.scene != 0) g_ending.nmis++;
 }
 
-void assets_capture_set_view(uint32_t view) { s_race.view = view; }
+void assets_capture_set_view(uint32_t view) { g_race.view = view; }
 
 // ---- queries ---------------------------------------------------------------------
 
@@ -200,32 +200,32 @@ uint32_t race_vec() {
   }
 }
 
-const RaceCapture* assets_race() { return &s_race; }
+const RaceCapture* assets_race() { return &g_race; }
 bool assets_race_loaded() {
-  switch (s_race.kind) {
-    case 1: return (s_race.parts & k_race_parts_one_view) == k_race_parts_one_view;
-    case 2: return (s_race.parts & k_race_parts_two_view) == k_race_parts_two_view;
-    case 3: return (s_race.parts & k_race_parts_vs) == k_race_parts_vs;
+  switch (g_race.kind) {
+    case 1: return (g_race.parts & k_race_parts_one_view) == k_race_parts_one_view;
+    case 2: return (g_race.parts & k_race_parts_two_view) == k_race_parts_two_view;
+    case 3: return (g_race.parts & k_race_parts_vs) == k_race_parts_vs;
     default: return false;
   }
 }
 uint32_t assets_race_vector() { return race_vec(); }
-bool assets_race_two_view() { return s_race.kind == 2; }
-bool assets_race_vs() { return s_race.kind == 3; }
+bool assets_race_two_view() { return g_race.kind == 2; }
+bool assets_race_vs() { return g_race.kind == 3; }
 
-const TickerCapture* assets_ticker() { return &s_ticker; }
-bool assets_ticker_loaded() { return s_ticker.step != 0 && s_ticker.rows == 7; }
-const RacestartCapture* assets_racestart() { return &s_racestart; }
-bool assets_racestart_loaded() { return (s_racestart.parts & k_racestart_pack_parts) == k_racestart_pack_parts; }
-bool assets_racestart_shutter_loaded() { return s_racestart.shutter_a && s_racestart.shutter_b; }
-const ChampHalf* assets_champ_half(uint32_t half) { return half < 2 ? &s_champ_half[half] : nullptr; }
+const TickerCapture* assets_ticker() { return &g_ticker; }
+bool assets_ticker_loaded() { return g_ticker.step != 0 && g_ticker.rows == 7; }
+const RacestartCapture* assets_racestart() { return &g_racestart; }
+bool assets_racestart_loaded() { return (g_racestart.parts & k_racestart_pack_parts) == k_racestart_pack_parts; }
+bool assets_racestart_shutter_loaded() { return g_racestart.shutter_a && g_racestart.shutter_b; }
+const ChampHalf* assets_champ_half(uint32_t half) { return half < 2 ? &g_champ_half[half] : nullptr; }
 bool assets_champ_loaded() {
   return g_champ_streams_mask[0] == k_champ_complete || g_champ_streams_mask[1] == k_champ_complete;
 }
-const ShopHalf* assets_shop_half(uint32_t half) { return half < 2 ? &s_shop_half[half] : nullptr; }
+const ShopHalf* assets_shop_half(uint32_t half) { return half < 2 ? &g_shop_half[half] : nullptr; }
 bool assets_shop_loaded() { return g_shop_streams == k_shop_complete; }
-const CreditsCapture* assets_credits() { return &s_credits; }
-const EndingCapture* assets_ending() { return &s_ending; }
-const TitleHorizon* assets_title_horizon() { return &s_title_horizon; }
+const CreditsCapture* assets_credits() { return &g_credits; }
+const EndingCapture* assets_ending() { return &g_ending; }
+const TitleHorizon* assets_title_horizon() { return &g_title_horizon; }
 bool assets_title_objs_loaded() { return (g_title_objs_loaded & 7) == 7; }
-bool assets_intro_piece_sent(uint32_t n) { return n < uint32_t(k_intro_pieces) && s_intro_pieces_sent[n] != 0; }
+bool assets_intro_piece_sent(uint32_t n) { return n < uint32_t(k_intro_pieces) && g_intro_pieces_sent[n] != 0; }

@@ -8,7 +8,7 @@
 #include "video/palette.h"
 
 ZV_SAVED_BSS uint8_t g_stream_target[8];
-ZV_SAVED_BSS static uint32_t s_stream_size[8];
+ZV_SAVED_BSS uint32_t g_stream_size[8];
 ZV_SAVED_BSS uint32_t g_stream_src[8];
 ZV_SAVED_BSS uint8_t g_vram_addr_known;
 ZV_SAVED_BSS uint32_t g_vram_lo;
@@ -142,7 +142,7 @@ void dma_stream_set_source(uint32_t channel, uint16_t offset) {
 
 void dma_stream_size(uint32_t channel, uint32_t count) {
   if (channel > 7) return;
-  s_stream_size[channel] = count;
+  g_stream_size[channel] = count;
 }
 
 // A stream to the VRAM data port moves the address register by one word per byte or
@@ -153,7 +153,7 @@ void dma_stream_size(uint32_t channel, uint32_t count) {
 void dma_stream_kick(uint32_t mask) {
   for (uint32_t ch = 0; ch < 8; ch++) {
     if (!(mask & (1u << ch))) continue;
-    uint32_t size = s_stream_size[ch];
+    uint32_t size = g_stream_size[ch];
     if (g_stream_target[ch] == 0x18 || g_stream_target[ch] == 0x19) {
       uint64_t high = uint64_t(g_vram_hi) + size;
       if (g_vram_addr_known && high <= 0x10000 && (high <= k_left_first || g_vram_lo > k_left_last)) {

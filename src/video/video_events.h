@@ -17,6 +17,7 @@ inline constexpr uint32_t k_left_last = 0x5ABF;
 
 // All in the saved section.
 extern uint8_t g_stream_target[8];   // B-bus register each DMA channel writes ($18/$19: VRAM data)
+extern uint32_t g_stream_size[8];
 extern uint32_t g_stream_src[8];     // 24-bit bus source
 extern uint8_t g_vram_addr_known;
 extern uint32_t g_vram_lo;           // lowest and highest word the VRAM address register can hold
