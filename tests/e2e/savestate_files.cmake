@@ -1,0 +1,15 @@
+# A slot file holds the game task's stack frames; a stack protector's canary in them is
+# drawn anew by each process, so a file saved by another run of this same program would
+# pass every check and abort after the load. No shipped object may carry one (the build
+# turns the protector off), and the check is seen to catch an object that does.
+set(canary_check ${CMAKE_CURRENT_LIST_DIR}/savestate/no_stack_canary.cmake)
+add_test(NAME build.no_stack_canary
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
+          "-DFILES=$<TARGET_FILE:zorvek_core>;$<TARGET_FILE:zorvek>;$<TARGET_FILE:zorvek-test>"
+          -P ${canary_check})
+add_library(stack_canary_fixture OBJECT ${CMAKE_CURRENT_LIST_DIR}/savestate/canary_fixture.cpp)
+target_compile_options(stack_canary_fixture PRIVATE -fstack-protector-all)
+add_test(NAME build.no_stack_canary_catches_offences
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DFILES=$<TARGET_OBJECTS:stack_canary_fixture>" -P ${canary_check})
+set_tests_properties(build.no_stack_canary_catches_offences PROPERTIES
+  PASS_REGULAR_EXPRESSION "canary_fixture\\.cpp\\.o: +U __stack_chk_fail")
