@@ -452,10 +452,15 @@ void read_line(Reader& r, Settings* s, char* raw) {
   read_setting(r, s, key, value);
 }
 
-// Lines are read in pieces of 511 characters; a longer one is skipped whole.
+// The longest line the writer writes is the cartridge path's: whatever path it keeps
+// must come back at the next start. Players' controller lines are far shorter.
+constexpr size_t k_line_max = sizeof "rom=" - 1 + sizeof(Settings::rom) - 1;
+static_assert(k_line_max >= sizeof "controller1=" - 1 + sizeof(Settings::players[0]) - 1);
+
+// Lines are read in pieces of k_line_max characters; a longer one is skipped whole.
 void read_file(FILE* f, Settings* s) {
   Reader r;
-  char piece[512];
+  char piece[k_line_max + 1];
   while (std::fgets(piece, sizeof piece, f)) {
     r.line++;
     size_t n = std::strlen(piece);
@@ -470,7 +475,7 @@ void read_file(FILE* f, Settings* s) {
       else std::ungetc(next, f);
     }
     if (c == EOF || c == '\n') {
-      // The file's last line, or one of exactly 511 characters.
+      // The file's last line, or one of exactly k_line_max characters.
       read_line(r, s, piece);
       continue;
     }

@@ -236,6 +236,31 @@ TEST_F(SettingsFile, AFolderThatCannotBeWrittenFailsSoftlyAndKeepsTheOldFile) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "zorvek.ini: cannot write the settings (" + gone + ")\n");
 }
 
+// Whatever cartridge path the writer keeps must come back at the next start: the longest
+// ones make the longest line of the file.
+TEST_F(SettingsFile, TheLongestCartridgePathsComeBack) {
+  for (size_t length : {507u, 508u, 510u, 511u}) {
+    SCOPED_TRACE(length);
+    Settings s;
+    settings_defaults(&s);
+    std::string rom = "/" + std::string(length - 5, 'p') + ".sfc";
+    std::snprintf(s.rom, sizeof s.rom, "%s", rom.c_str());
+    s.music = 7;   // the line after it
+    ASSERT_TRUE(settings_save_file(&s));
+    Settings back;
+    EXPECT_EQ(load(&back), "");
+    EXPECT_EQ(std::string(back.rom), rom);
+    EXPECT_EQ(back.music, 7);
+  }
+  // One character more than any line the writer writes is too long, and the next line
+  // is read as usual.
+  write("[game]\nrom=" + std::string(512, 'q') + "\nwindow_scale=5\n");
+  Settings s;
+  EXPECT_EQ(load(&s), "zorvek.ini line 2: line too long, ignored\n");
+  EXPECT_STREQ(s.rom, "");
+  EXPECT_EQ(s.window_scale, 5);
+}
+
 TEST(SettingsNames, BindingsByName) {
   struct Case {
     const char* text;
