@@ -1,6 +1,7 @@
 #include "services/savestate.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -193,12 +194,12 @@ int savestate_save(int slot, const char* label, uint32_t refresh) {
   std::string path = savestate_file_path(slot, "zvstate");
   if (g_savestate_identity.note[0]) {
     set_note("%s", g_savestate_identity.note);
-    std::remove(path.c_str());
+    unlink(path.c_str());
     return 1;
   }
   if (port_fixed_overflowed()) {
     set_note("the program's start-up blocks did not fit");
-    std::remove(path.c_str());
+    unlink(path.c_str());
     savestate_file_list(slot);
     return 1;
   }

@@ -13,6 +13,7 @@
 #include "cartridge/sha1.h"
 #include "host/coroutine.h"
 #include "host/program_image.h"
+#include "services/file_replace.h"
 #include "services/savestate_file.h"
 #include "services/state_heap.h"
 
@@ -21,6 +22,39 @@ StateFileEntry g_files[10];
 std::string g_savestate_dir;
 
 static bool s_program_read_failed;
+
+// ---- opening the folder's files -----------------------------------------------------
+
+enum class Opened { ok, missing, unreadable, not_a_file };
+
+// Opens a file of the slot folder for reading. Players share and copy these folders, so
+// a slot's or the key's name may stand for anything: a FIFO would block the open (and
+// start-up with it) until some writer came, a device would feed endless bytes. The open
+// never waits, and only a regular file is read.
+static Opened open_regular(const std::string& path, int* fd) {
+  *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (*fd < 0) return errno == ENOENT ? Opened::missing : Opened::unreadable;
+  struct stat st;
+  Opened how = fstat(*fd, &st) != 0 ? Opened::unreadable : !S_ISREG(st.st_mode) ? Opened::not_a_file : Opened::ok;
+  if (how != Opened::ok) {
+    close(*fd);
+    *fd = -1;
+  }
+  return how;
+}
+
+// The same as a stream, for the slot files' block reads.
+static FILE* open_regular_stream(const std::string& path, Opened* how) {
+  int fd;
+  *how = open_regular(path, &fd);
+  if (*how != Opened::ok) return nullptr;
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    *how = Opened::unreadable;
+  }
+  return f;
+}
 
 // ---- the header ---------------------------------------------------------------------
 
@@ -214,11 +248,12 @@ void savestate_file_list(int slot) {
   StateFileEntry& e = g_files[slot];
   e = StateFileEntry{};
   std::string path = savestate_file_path(slot, "zvstate");
-  FILE* f = std::fopen(path.c_str(), "rb");
+  Opened how;
+  FILE* f = open_regular_stream(path, &how);
   if (!f) {
-    if (errno != ENOENT) {
+    if (how != Opened::missing) {
       e.exists = true;
-      std::snprintf(e.reason, sizeof e.reason, "cannot be read");
+      std::snprintf(e.reason, sizeof e.reason, "%s", how == Opened::not_a_file ? k_damaged : "cannot be read");
     }
     return;
   }
@@ -250,26 +285,32 @@ void savestate_file_list(int slot) {
 
 // ---- the machine key ----------------------------------------------------------------
 
-static bool read_key(const std::string& path, uint8_t key[k_state_key_bytes], bool* missing) {
-  *missing = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *missing = errno == ENOENT;
-    return false;
+enum class KeyRead { ok, missing, unreadable, damaged };
+
+// Anything but a regular file under the key's name is a key that cannot be read.
+static KeyRead read_key(const std::string& path, uint8_t key[k_state_key_bytes]) {
+  int fd;
+  switch (open_regular(path, &fd)) {
+    case Opened::ok: break;
+    case Opened::missing: return KeyRead::missing;
+    default: return KeyRead::unreadable;
   }
   uint8_t buf[k_state_key_bytes + 1];
   size_t have = 0;
+  bool failed = false;
   for (;;) {
     ssize_t n = read(fd, buf + have, sizeof buf - have);
     if (n < 0 && errno == EINTR) continue;
+    failed = n < 0;
     if (n <= 0) break;
     have += size_t(n);
     if (have == sizeof buf) break;
   }
   close(fd);
-  if (have != k_state_key_bytes) return false;
+  if (failed) return KeyRead::unreadable;
+  if (have != k_state_key_bytes) return KeyRead::damaged;
   std::memcpy(key, buf, k_state_key_bytes);
-  return true;
+  return KeyRead::ok;
 }
 
 static bool make_key(const std::string& path, uint8_t key[k_state_key_bytes]) {
@@ -300,54 +341,77 @@ static bool make_key(const std::string& path, uint8_t key[k_state_key_bytes]) {
   return ok;
 }
 
-bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes]) {
-  if (g_savestate_dir.empty()) return false;
-  std::string path = g_savestate_dir + "key";
-  bool missing = false;
-  if (read_key(path, key, &missing)) return true;
-  if (!missing || !make) return false;
-  if (make_key(path, key)) return true;
-  // Another run may have made it in the meantime.
-  return read_key(path, key, &missing);
+static const char k_folder_unwritable[] = "its folder cannot be written";
+static const char k_key_damaged[] = "the key file in its folder is damaged";
+
+bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes], const char** note) {
+  KeyRead got = KeyRead::unreadable;
+  if (!g_savestate_dir.empty()) {
+    std::string path = g_savestate_dir + "key";
+    got = read_key(path, key);
+    // Only a missing key is made. A key of the wrong length may be what is left of the
+    // one that signed this computer's slot files; replacing it would lose them for good,
+    // so the player is told instead.
+    if (got == KeyRead::missing && make) {
+      if (make_key(path, key)) return true;
+      // Another run may have made it in the meantime.
+      got = read_key(path, key);
+    }
+  }
+  if (got == KeyRead::ok) return true;
+  if (note) *note = got == KeyRead::damaged ? k_key_damaged : k_folder_unwritable;
+  return false;
 }
 
 // ---- writing and reading ------------------------------------------------------------
 
-static bool write_block(FILE* f, Sha1Context* c, const void* data, size_t size) {
+static bool write_all(int fd, const void* data, size_t size) {
+  auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+static bool write_block(int fd, Sha1Context* c, const void* data, size_t size) {
   sha1_update(c, data, size);
-  return std::fwrite(data, 1, size, f) == size;
+  return write_all(fd, data, size);
 }
 
 bool savestate_file_write(int slot, const StateSlot& s, const char** note) {
   std::string path = savestate_file_path(slot, "zvstate");
   uint8_t key[k_state_key_bytes];
-  if (!savestate_key_get(true, key)) {
-    *note = "its folder cannot be written";
-    std::remove(path.c_str());
+  // An older file would no longer be the slot's state; unlink, never rmdir: a folder
+  // under the slot's name is not ours to remove.
+  if (!savestate_key_get(true, key, note)) {
+    unlink(path.c_str());
     savestate_file_list(slot);
     return false;
   }
   uint8_t raw[k_state_header_bytes];
   savestate_header_encode(state_header_for(s), raw);
   std::string temp = savestate_file_path(slot, "tmp");
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f != nullptr;
+  int fd = file_replace_create(temp);
+  bool ok = fd >= 0;
   if (ok) {
     Sha1Context c;
     hmac_sha1_init(&c, key, sizeof key);
-    ok = write_block(f, &c, raw, sizeof raw) && write_block(f, &c, s.data, s.data_size) &&
-         write_block(f, &c, s.bss, s.bss_size) && write_block(f, &c, s.heap, s.heap_bytes) &&
-         write_block(f, &c, s.stack, s.stack_bytes);
+    ok = write_block(fd, &c, raw, sizeof raw) && write_block(fd, &c, s.data, s.data_size) &&
+         write_block(fd, &c, s.bss, s.bss_size) && write_block(fd, &c, s.heap, s.heap_bytes) &&
+         write_block(fd, &c, s.stack, s.stack_bytes);
     uint8_t mac[k_state_hmac_bytes];
     hmac_sha1_final(&c, key, sizeof key, mac);
-    ok = ok && std::fwrite(mac, 1, sizeof mac, f) == sizeof mac;
-    ok = std::fclose(f) == 0 && ok;
+    ok = ok && write_all(fd, mac, sizeof mac) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && file_replace_commit(temp, path);
+    if (!ok) unlink(temp.c_str());
   }
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
-    std::remove(temp.c_str());
-    // An older file would no longer be the slot's state.
-    std::remove(path.c_str());
+    unlink(path.c_str());
     *note = "its file could not be written";
   }
   savestate_file_list(slot);
@@ -374,8 +438,9 @@ bool savestate_file_read(int slot, StateSlot* into, char* reason, size_t reason_
     return false;
   };
   std::string path = savestate_file_path(slot, "zvstate");
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return fail("cannot be read", nullptr, nullptr);
+  Opened how;
+  FILE* f = open_regular_stream(path, &how);
+  if (!f) return fail(how == Opened::not_a_file ? k_damaged : "cannot be read", nullptr, nullptr);
   uint8_t raw[k_state_header_bytes];
   if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) return fail(k_damaged, f, nullptr);
   StateHeader h;

@@ -84,8 +84,11 @@ extern std::string g_savestate_dir;   // with its trailing separator; empty: mem
 void savestate_files_use_dir(const char* dir);
 std::string savestate_file_path(int slot, const char* extension);
 void savestate_file_list(int slot);
-// Reads the machine key; makes it first when `make` is set and there is none.
-bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes]);
+// Reads the machine key; makes it first when `make` is set and there is none. On failure
+// `note` (when given) tells why, as a save's note: "its folder cannot be written" (no key
+// could be read or made) or "the key file in its folder is damaged" (not 32 bytes long;
+// such a key is never replaced).
+bool savestate_key_get(bool make, uint8_t key[k_state_key_bytes], const char** note = nullptr);
 // Writes a slot's file; false (with the file removed) when it could not be written,
 // `note` then tells why.
 bool savestate_file_write(int slot, const StateSlot& s, const char** note);

@@ -1,3 +1,17 @@
+# A save-state folder that players copied or shared may hold anything under a slot's or
+# the key's name: a FIFO, a folder, a symlink where the save's temporary file goes, a key
+# cut short. Each case crafts one such folder and runs the program on it (the screen of
+# savestate.cmake); the run must not hang, must tell the player, and must leave alone what
+# it should not touch (crafted_folder.py holds the cases and their checks).
+if(NOT DEFINED state_screen)
+  message(FATAL_ERROR "savestate_folder.cmake runs on the screen that savestate.cmake sets up")
+endif()
+foreach(case fifo_slot fifo_key directory_slot symlinked_temporary_file wrong_length_key)
+  add_test(NAME e2e.savestate_folder.${case}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/savestate/crafted_folder.py ${case}
+            $<TARGET_FILE:zorvek-test> ${ZORVEK_TEST_CARTRIDGE} -- ${state_screen})
+endforeach()
+
 # A slot file holds the game task's stack frames; a stack protector's canary in them is
 # drawn anew by each process, so a file saved by another run of this same program would
 # pass every check and abort after the load. No shipped object may carry one (the build

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -240,6 +241,22 @@ TEST_F(SaveStateFile, SavesThatCannotReachTheDiskStayInMemory) {
          std::filesystem::create_directory(d + "/key");
        },
        [](const std::string& d) { std::filesystem::remove(d + "/key"); }, "its folder cannot be written"},
+      // A key of another length is damaged, not missing: it must stay as it is (it may
+      // still be the one that signed the other slots).
+      {"the key is one byte short",
+       [](const std::string& d) { write_file(d + "/key", std::vector<uint8_t>(31, 0x11)); },
+       [](const std::string& d) {
+         EXPECT_EQ(read_file(d + "/key"), std::vector<uint8_t>(31, 0x11));
+         std::filesystem::remove(d + "/key");
+       },
+       "the key file in its folder is damaged"},
+      {"the key is one byte long",
+       [](const std::string& d) { write_file(d + "/key", std::vector<uint8_t>(33, 0x22)); },
+       [](const std::string& d) {
+         EXPECT_EQ(read_file(d + "/key"), std::vector<uint8_t>(33, 0x22));
+         std::filesystem::remove(d + "/key");
+       },
+       "the key file in its folder is damaged"},
       {"the file cannot be written",
        [](const std::string& d) { std::filesystem::create_directory(d + "/slot1.tmp"); },
        [](const std::string& d) { std::filesystem::remove(d + "/slot1.tmp"); }, "its file could not be written"},
@@ -264,6 +281,51 @@ TEST_F(SaveStateFile, SavesThatCannotReachTheDiskStayInMemory) {
     c.after(dir);
   }
   EXPECT_FALSE(std::filesystem::exists(path("slot1.tmp")));
+}
+
+// Anything but a regular file under a slot's name is a damaged slot, at the listing and
+// at a load, and nothing waits on it: a FIFO would block an ordinary open for good.
+TEST_F(SaveStateFile, OddEntriesUnderASlotsNameAreDamagedAndNeverWaitedOn) {
+  ASSERT_EQ(result, 0);
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& slot);
+  } cases[] = {
+      {"a FIFO", [](const std::string& slot) { ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& slot) { std::filesystem::create_directory(slot); }},
+      {"a device", [](const std::string& slot) { std::filesystem::create_symlink("/dev/zero", slot); }},
+  };
+  alarm(60);   // a run that blocks fails here instead of holding up the whole suite
+  uint64_t before = ram_hash();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Listed at start-up.
+    std::filesystem::remove(slot_path());
+    c.make(slot_path());
+    savestate_drop_memory(0);
+    savestate_file_list(0);
+    EXPECT_TRUE(g_files[0].exists);
+    EXPECT_FALSE(g_files[0].usable);
+    char text[128];
+    savestate_describe(0, text, sizeof text);
+    EXPECT_STREQ(text, "file is damaged");
+    EXPECT_FALSE(savestate_load_ready(0));
+    EXPECT_STREQ(savestate_last_note(), "Slot 1 is damaged");
+
+    // Put there after a good file was listed: the load itself must refuse it.
+    std::filesystem::remove(slot_path());
+    write_file(slot_path(), good);
+    savestate_file_list(0);
+    ASSERT_TRUE(g_files[0].usable);
+    std::filesystem::remove(slot_path());
+    c.make(slot_path());
+    EXPECT_FALSE(savestate_load_ready(0));
+    EXPECT_STREQ(savestate_last_note(), "Slot 1 is damaged");
+    EXPECT_FALSE(savestate_slot(0)->has);
+  }
+  alarm(0);
+  EXPECT_EQ(ram_hash(), before);
+  EXPECT_EQ(savestate_loaded_slot(), -1);
 }
 
 TEST_F(SaveStateFile, WithoutACartridgeSlotsStayInMemory) {
