@@ -15,6 +15,8 @@
 #include <windows.h>
 #else
 #include <unistd.h>
+
+#include "services/file_replace.h"
 #endif
 
 #include "cartridge/rom.h"
@@ -181,6 +183,29 @@ void write_settings(FILE* f, const Settings* s) {
 
 // The new file replaces the old one only once it is wholly on disk, so a crash or a
 // full disk never leaves a half-written settings file behind.
+FILE* open_temp(const std::string& temp) {
+#ifdef _WIN32
+  return fopen_utf8(temp.c_str(), "w");
+#else
+  int fd = file_replace_create(temp);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    unlink(temp.c_str());
+  }
+  return f;
+#endif
+}
+
+void remove_temp(const std::string& temp) {
+#ifdef _WIN32
+  std::remove(temp.c_str());
+#else
+  unlink(temp.c_str());   // never rmdir: a folder under the name is not ours
+#endif
+}
+
 bool replace_file(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   wchar_t wfrom[1024], wto[1024];
@@ -189,7 +214,7 @@ bool replace_file(const std::string& from, const std::string& to) {
     return false;
   return MoveFileExW(wfrom, wto, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  return file_replace_commit(from, to);
 #endif
 }
 
@@ -563,14 +588,14 @@ bool settings_pad_input_parse(const char* text, int32_t* binding) {
 bool settings_save_file(const Settings* s) {
   std::string path = settings_path();
   std::string temp = path + ".new";
-  FILE* f = fopen_utf8(temp.c_str(), "w");
+  FILE* f = open_temp(temp);
   bool ok = f != nullptr;
   if (f) {
     write_settings(f, s);
     ok = !std::ferror(f) && flush_to_disk(f);
     if (std::fclose(f) != 0) ok = false;
     ok = ok && replace_file(temp, path);
-    if (!ok) std::remove(temp.c_str());
+    if (!ok) remove_temp(temp);
   }
   if (!ok) std::fprintf(stderr, "%s: cannot write the settings (%s)\n", k_file_name, path.c_str());
   return ok;

@@ -261,6 +261,31 @@ TEST_F(SettingsFile, TheLongestCartridgePathsComeBack) {
   EXPECT_EQ(s.window_scale, 5);
 }
 
+// The temporary file is always made anew: a symlink left under its name is removed, and
+// the file it points at stays as it was.
+TEST_F(SettingsFile, ASymlinkUnderTheTemporaryNameIsNeverFollowed) {
+  std::string victim = dir + "/victim";
+  {
+    std::ofstream f(victim, std::ios::binary);
+    f << "not the settings\n";
+  }
+  ASSERT_EQ(symlink(victim.c_str(), (path + ".new").c_str()), 0);
+  Settings s;
+  settings_defaults(&s);
+  s.music = 44;
+  ASSERT_TRUE(settings_save_file(&s));
+  std::ifstream v(victim, std::ios::binary);
+  std::stringstream kept;
+  kept << v.rdbuf();
+  EXPECT_EQ(kept.str(), "not the settings\n");
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(read().find("\nmusic=44\n"), std::string::npos);
+  EXPECT_NE(lstat((path + ".new").c_str(), &st), 0);
+}
+
 TEST(SettingsNames, BindingsByName) {
   struct Case {
     const char* text;
