@@ -4,7 +4,7 @@
 # savestate.cmake); the run must not hang, must tell the player, and must leave alone what
 # it should not touch (crafted_folder.py holds the cases and their checks).
 if(NOT DEFINED state_screen)
-  message(FATAL_ERROR "savestate_folder.cmake runs on the screen that savestate.cmake sets up")
+  message(FATAL_ERROR "savestate_files.cmake runs on the screen that savestate.cmake sets up")
 endif()
 foreach(case fifo_slot fifo_key directory_slot symlinked_temporary_file wrong_length_key)
   add_test(NAME e2e.savestate_folder.${case}
