@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build, run and test the game, and
 # skips what is already there.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libimgui-dev libstb-dev libepoxy-dev
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libimgui-dev libstb-dev libpng-dev libepoxy-dev
           fonts-roboto-unhinted libgtest-dev xvfb xauth libgl1-mesa-dri python3)
 missing=()
 for p in "${packages[@]}"; do

@@ -78,9 +78,19 @@ static const char* parse_range(const char* p, const char* end, RomPiece* piece) 
   return nullptr;
 }
 
+// zorvek_rom moves the gap after a range, up to the next range or the end of the range's
+// 32 KiB bank, with that range; every offset it reaches that way must still be in the image.
+static bool translates_past_image(const RomPiece& piece, uint64_t next_start) {
+  uint64_t bank_end = ((uint64_t(piece.end) - 1) | 0x7FFF) + 1;
+  uint64_t reach = next_start < bank_end ? next_start : bank_end;
+  if (reach < piece.end) reach = piece.end;
+  return int64_t(reach - 1) + piece.delta >= int64_t(k_rom_size);
+}
+
 int rom_map_parse(const char* text, size_t length, RomPiece* pieces, int capacity, uint32_t* checksum,
                   int* has_checksum, const char** error) {
   static const char k_checksum_prefix[] = "# fnv1a ";
+  static const char k_past_image[] = "a map range translates addresses past the end of the 1 MB ROM";
   const size_t prefix_length = sizeof k_checksum_prefix - 1;
   if (checksum) *checksum = 0;
   if (has_checksum) *has_checksum = 0;
@@ -122,10 +132,12 @@ int rom_map_parse(const char* text, size_t length, RomPiece* pieces, int capacit
     RomPiece piece;
     if (const char* why = parse_range(s, line_end, &piece)) return fail(why);
     if (count > 0 && piece.start < pieces[count - 1].end) return fail("the map's ranges are not in order or overlap");
+    if (count > 0 && translates_past_image(pieces[count - 1], piece.start)) return fail(k_past_image);
     if (count >= capacity) return fail("the map has more ranges than the program keeps");
     pieces[count++] = piece;
   }
   if (count == 0) return fail("the map has no ranges");
+  if (translates_past_image(pieces[count - 1], UINT64_MAX)) return fail(k_past_image);
   return count;
 }
 

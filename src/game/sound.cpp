@@ -35,15 +35,28 @@ void unpack_to_work(unsigned dp, uint32_t address) {
   decompress(dp, (address >> 16) & 0xFF, address & 0xFFFF, 0x7F, 0x0000, nullptr);
 }
 
+// The bytes of a bank, the most a list of the loader's can span: its offsets are 16-bit,
+// so a list that has not ended within its bank only goes round it again.
+constexpr uint32_t k_bank_bytes = 0x10000;
+
+// An upload list is read with 16-bit offsets in its bank, which may cross $FFFF; its
+// entries and the zero count after them fit the bank. A count that carries the walk
+// past that (a count of $FFFC comes back to the same entry) is refused before its block
+// goes anywhere.
 template <typename Block>
 void walk_upload_list(uint32_t address, Block block) {
   uint32_t bank = address & 0xFF0000;
   uint16_t at = uint16_t(address);
+  uint32_t walked = 0;
   for (;;) {
     uint16_t count = bus_rd16(bank | at);
     if (count == 0) return;
+    if (walked + 4 + count + 2 > k_bank_bytes)
+      port_fatalf("sound: an upload list's count runs past its block ($%04X at $%02X:%04X)", unsigned(count),
+                  unsigned(bank >> 16), unsigned(at));
     uint16_t dest = bus_rd16(bank | uint16_t(at + 2));
     block(dest, bank | uint16_t(at + 4), count);
+    walked += 4 + count;
     at = uint16_t(at + 4 + count);
   }
 }
@@ -87,7 +100,8 @@ void sound_load_set(unsigned dp, unsigned set) {
   engine_pitch = 0x4000;
 
   // The packed blocks: each unpacks into an upload list of songs, instruments or data.
-  for (;;) {
+  for (uint32_t entries = 0;; entries++) {
+    if (entries == k_bank_bytes / 4) port_fatalf("sound_load_set: set %u's block list runs past its bank", set);
     uint16_t at = set_read_at;
     uint16_t address = set_word(at);
     if (address == 0) break;
@@ -107,11 +121,15 @@ void sound_load_set(unsigned dp, unsigned set) {
 
   // The samples go right after the directory, which has room up to the highest slot.
   uint16_t list = uint16_t(end + 6);
-  unsigned highest = 0;
-  for (uint16_t e = list; set_word(e) != 0; e = uint16_t(e + 8)) highest = std::max(highest, unsigned(set_word(uint16_t(e + 6))));
+  unsigned highest = 0, samples = 0;
+  for (uint16_t e = list; set_word(e) != 0; e = uint16_t(e + 8), samples++) {
+    if (samples == k_bank_bytes / 8) port_fatalf("sound_load_set: set %u's sample list runs past its bank", set);
+    highest = std::max(highest, unsigned(set_word(uint16_t(e + 6))));
+  }
   sample_place = uint16_t(directory + 4 * highest + 4);
 
-  for (uint16_t e = list; set_word(e) != 0; e = uint16_t(e + 8)) {
+  uint16_t e = list;
+  for (unsigned n = 0; n < samples; n++, e = uint16_t(e + 8)) {
     uint16_t source = set_word(e);
     uint16_t source_end = set_word(uint16_t(e + 2));
     uint32_t bank = uint32_t(set_byte(uint16_t(e + 4))) << 16;

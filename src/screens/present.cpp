@@ -21,11 +21,9 @@
 #include "screens/screens.h"
 #include "services/settings.h"
 
-// The reference pictures of --compare are PNG files, and so are pictures for people.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+// The reference pictures of --compare are PNG files, read with libpng, and so are
+// pictures for people, written with stb_image_write.
+#include <png.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -285,15 +283,10 @@ void shot(uint32_t frame) {
 }
 
 void compare(uint32_t frame) {
-  FILE* f = fopen_utf8(s_compare_path.c_str(), "rb");
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* reference = f ? stbi_load_from_file(f, &w, &h, &channels, 3) : nullptr;
-  if (f) std::fclose(f);
-  if (!reference) port_fatal("--compare: cannot read the reference picture");
-  if (w != k_picture_width || h != k_picture_height) {
-    stbi_image_free(reference);
-    port_fatal("--compare: the reference picture is not 256x224");
-  }
+  static uint8_t reference[k_picture_pixels * 3];
+  int read = present_read_png(s_compare_path.c_str(), reference, k_picture_width, k_picture_height);
+  if (read == k_png_other_size) port_fatal("--compare: the reference picture is not 256x224");
+  if (read != k_png_read) port_fatal("--compare: cannot read the reference picture");
   const uint8_t* mask = std::strcmp(g_screen_shown, "race") == 0 ? race_screen_drawn_mask() : nullptr;
   unsigned long compared = 0, differ = 0;
   int first_x = -1, first_y = -1;
@@ -301,14 +294,13 @@ void compare(uint32_t frame) {
     if (mask && !mask[i]) continue;
     compared++;
     uint32_t p = g_fb[i];
-    const stbi_uc* r = reference + 3 * i;
+    const uint8_t* r = reference + 3 * i;
     if (uint8_t(p >> 16) == r[0] && uint8_t(p >> 8) == r[1] && uint8_t(p) == r[2]) continue;
     if (differ++ == 0) {
       first_x = i % k_picture_width;
       first_y = i / k_picture_width;
     }
   }
-  stbi_image_free(reference);
   std::printf("frame %lu drawn %s compared %lu of %d pixels with the reference: %lu differ", (unsigned long)frame,
               g_screen_shown, compared, k_picture_pixels, differ);
   if (differ) std::printf(" (first at %d,%d)", first_x, first_y);
@@ -468,6 +460,74 @@ void write_picture_bmp(const char* path) {
   if (!f) port_fatal("failed to open screenshot path for writing");
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header && std::fwrite(rows.data(), 1, rows.size(), f) == rows.size();
   if (std::fclose(f) != 0 || !ok) port_fatal("failed to write the screenshot");
+}
+
+namespace {
+
+// libpng reports a failure by calling this, which must not return; its warnings (an
+// ancillary chunk it skipped) change nothing about the picture and are not shown.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+
+// Far more than the chunks a picture of the game's size carries (a colour profile, a
+// few texts), and far less than a crafted file could otherwise make the reader set aside.
+constexpr png_alloc_size_t k_png_chunk_bytes = 1 << 20;
+constexpr png_uint_32 k_png_kept_chunks = 32;
+
+}  // namespace
+
+int present_read_png(const char* path, uint8_t* rgb, int width, int height) {
+  if (!path || !rgb || width <= 0 || height <= 0) return k_png_unreadable;
+  FILE* f = fopen_utf8(path, "rb");
+  if (!f) return k_png_unreadable;
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; y++) rows[size_t(y)] = rgb + size_t(y) * size_t(width) * 3;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    if (png) png_destroy_read_struct(&png, nullptr, nullptr);
+    std::fclose(f);
+    return k_png_unreadable;
+  }
+  volatile int result = k_png_unreadable;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    // The limits go in before the header is read: a picture larger than the one wanted
+    // stops at its header, before anything the size of its rows is set aside.
+    png_set_user_limits(png, png_uint_32(width), png_uint_32(height));
+    png_set_chunk_malloc_max(png, k_png_chunk_bytes);
+    png_set_chunk_cache_max(png, k_png_kept_chunks);
+    // Only the chunks that make the picture are read; every other one (texts, colour
+    // profiles, gamma, which the comparison never used) is passed over unread, so no
+    // length it claims is ever set aside.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != png_uint_32(width) || png_get_image_height(png, info) != png_uint_32(height)) {
+      result = k_png_other_size;
+    } else {
+      // Every kind of PNG as 8-bit RGB: palettes and small greys expanded, 16-bit samples
+      // cut to their high byte, alpha dropped, grey spread to the three colours.
+      png_set_expand(png);
+      png_set_strip_16(png);
+      png_set_strip_alpha(png);
+      png_set_gray_to_rgb(png);
+      png_set_interlace_handling(png);
+      png_read_update_info(png, info);
+      if (png_get_rowbytes(png, info) == size_t(width) * 3) {
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        result = k_png_read;
+      }
+    }
+  } else if (png_get_image_width(png, info) != 0 &&
+             (png_get_image_width(png, info) != png_uint_32(width) ||
+              png_get_image_height(png, info) != png_uint_32(height))) {
+    // The header named a size beyond the limits (libpng keeps the size it read).
+    result = k_png_other_size;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return result;
 }
 
 bool present_write_picture_png(const char* path, const uint32_t* pixels, int width, int height) {

@@ -32,6 +32,13 @@ void present_frame(int pre_race);
 // g_fb as a 24-bit BMP (bottom row first); fatal when the file cannot be written.
 void write_picture_bmp(const char* path);
 
+// A PNG file read as 8-bit RGB into `rgb` (3 bytes a pixel, rows top to bottom, room for
+// width x height pixels). Only a picture of exactly that size is decoded: a larger one is
+// refused from its header, and the reader's memory for chunks is capped, whatever the
+// file holds. `rgb` is only meaningful when the result is k_png_read.
+enum PresentPngRead : int { k_png_read = 0, k_png_unreadable = 1, k_png_other_size = 2 };
+int present_read_png(const char* path, uint8_t* rgb, int width, int height);
+
 // ARGB pixels as a PNG file for people to look at; false when it cannot be written.
 bool present_write_picture_png(const char* path, const uint32_t* pixels, int width, int height);
 

@@ -38,6 +38,13 @@ static constexpr int k_tick_period = 197;
 static constexpr uint16_t k_effect_pitch = 960;
 static constexpr uint16_t k_drum_pitch = 1024;
 static constexpr size_t k_instruments_block_size = 1062;
+// Where the tables lie in the instruments block.
+static constexpr size_t k_vibrato_tables_at = 512;
+static constexpr size_t k_slide_tables_at = 768;
+static constexpr size_t k_velocity_table_at = 1030;
+// No song of the game reads more than a handful of commands in one tick before it
+// waits; a channel that reads this many is going round patterns that never wait.
+static constexpr int k_commands_without_wait = 4096;
 
 [[noreturn]] static void seq_fatal(const char* what, unsigned value) {
   port_fatalf("sound: %s ($%02X)", what, value);
@@ -115,6 +122,8 @@ void sequencer_new_set() {
   g_set.songs = nullptr;
   g_set.songs_size = 0;
   g_set.instruments_loaded = 0;
+  g_set.instruments_block = nullptr;
+  g_set.instruments_block_size = 0;
 }
 
 void sequencer_songs_loaded(const uint8_t* block, size_t size) {
@@ -140,9 +149,9 @@ void sequencer_instruments_loaded(const uint8_t* block, size_t size) {
     in.noise = (b[2] & 0x80) ? 1 : 0;
     in.volume = b[3];
   }
-  std::memcpy(g_set.vibrato, block + 512, 256);
-  std::memcpy(g_set.slide, block + 768, 256);
-  std::memcpy(g_set.velocity, block + 1030, 32);
+  g_set.instruments_block = block;
+  g_set.instruments_block_size = size;
+  std::memcpy(g_set.velocity, block + k_velocity_table_at, 32);
   g_set.echo_volume = block[1024];
   g_set.echo_feedback = int8_t(block[1025]);
   g_set.echo_delay = block[1026];
@@ -172,6 +181,14 @@ uint16_t song_word(uint32_t offset) {
   return uint16_t(g_set.songs[offset] | (g_set.songs[offset + 1] << 8));
 }
 
+// A byte of a vibrato or slide table. The driver found a table by its index and read on
+// from there, so past a table's 16 bytes come the next tables and, past the last one,
+// the rest of the instruments block; past the block itself nothing is known, and 0 is read.
+static uint8_t table_byte(size_t tables_at, int table, int at) {
+  size_t i = tables_at + size_t(table) * 16 + size_t(at);
+  return i < g_set.instruments_block_size ? g_set.instruments_block[i] : 0;
+}
+
 void voice_note(int voice, int instrument, uint16_t pitch, int velocity, int effect) {
   const SeqInstrument& in = g_set.instruments[instrument & 63];
   if (in.noise) seq_fatal("an instrument plays noise, which the native player does not have", in.slot);
@@ -188,26 +205,16 @@ void voice_note(int voice, int instrument, uint16_t pitch, int velocity, int eff
   v.volume = in.volume;
   v.effect = effect ? 1 : 0;
   v.start_pending = 1;
-  const uint8_t* vib = g_set.vibrato[in.vibrato];
   v.vibrato_table = in.vibrato;
   v.vibrato_at = 2;
-  v.vibrato_end = uint8_t(2 + vib[0]);
-  v.vibrato_loop = uint8_t(2 + vib[1]);
-  const uint8_t* slide = g_set.slide[in.slide];
+  v.vibrato_end = uint8_t(2 + table_byte(k_vibrato_tables_at, in.vibrato, 0));
+  v.vibrato_loop = uint8_t(2 + table_byte(k_vibrato_tables_at, in.vibrato, 1));
   v.slide_table = in.slide;
   v.slide_at = 0;
   v.slide_count = 0;
-  v.slide_end = uint8_t(2 + 2 * slide[0]);
-  v.slide_loop = uint8_t(2 + 2 * slide[1]);
+  v.slide_end = uint8_t(2 + 2 * table_byte(k_slide_tables_at, in.slide, 0));
+  v.slide_loop = uint8_t(2 + 2 * table_byte(k_slide_tables_at, in.slide, 1));
   cut_voice(voice);
-}
-
-// A table byte; past the 16 bytes of a table the next tables are read, as the driver
-// did, and past the last table nothing.
-static uint8_t table_byte(const uint8_t (*tables)[16], int table, int at) {
-  int i = table * 16 + at;
-  const uint8_t* all = &tables[0][0];   // the 16 tables lie end to end
-  return i < 256 ? all[i] : 0;
 }
 
 static void start_song(int number) {
@@ -255,6 +262,17 @@ static void start_song(int number) {
   event("song %d channels=%u tempo=%u", number, unsigned(channels), unsigned(g_tempo));
 }
 
+// The number of the song that starts at `offset`, for messages.
+static int song_number(uint32_t offset) {
+  int number = 0;
+  for (uint32_t at = 0; at < offset && number < 128; number++) {
+    uint16_t size = song_word(at);
+    if (size == 0) break;
+    at += size;
+  }
+  return number;
+}
+
 // A voice an effect holds while the effect's time runs.
 static bool held_by_effect(int voice) { return g_v[voice].effect && g_v[voice].time_left != 0; }
 
@@ -263,7 +281,10 @@ static void channel_tick(int k) {
   SeqChannel& c = g_ch[k];
   if (!c.active || c.finished) return;
   if (--c.wait != 0) return;
-  for (;;) {
+  for (int commands = 0;; commands++) {
+    if (commands == k_commands_without_wait)
+      port_fatalf("sound: song %d goes round patterns that never wait (channel %d read %d commands in one tick)",
+                  song_number(g_song), k, k_commands_without_wait);
     if (c.pattern_ended) {
       c.velocity = g_music_volume;
       uint16_t entry = song_word(c.order_start + 2 * c.order_index);
@@ -342,19 +363,19 @@ static void slide_step(SeqVoice& v) {
       next = v.slide_loop;
       if (next >= v.slide_end) return;
     }
-    uint8_t count = table_byte(g_set.slide, v.slide_table, next);
+    uint8_t count = table_byte(k_slide_tables_at, v.slide_table, next);
     if (count == 0) return;
     v.slide_at = uint8_t(next);
     v.slide_count = uint8_t(count - 1);
   } else {
     v.slide_count--;
   }
-  v.pitch_adjust = int16_t(v.pitch_adjust + int8_t(table_byte(g_set.slide, v.slide_table, v.slide_at + 1)));
+  v.pitch_adjust = int16_t(v.pitch_adjust + int8_t(table_byte(k_slide_tables_at, v.slide_table, v.slide_at + 1)));
 }
 
 static void vibrato_step(SeqVoice& v) {
   if (v.vibrato_at >= v.vibrato_end) return;
-  v.vibrato_offset = int8_t(table_byte(g_set.vibrato, v.vibrato_table, v.vibrato_at));
+  v.vibrato_offset = int8_t(table_byte(k_vibrato_tables_at, v.vibrato_table, v.vibrato_at));
   if (++v.vibrato_at >= v.vibrato_end) v.vibrato_at = v.vibrato_loop;
 }
 

@@ -25,8 +25,10 @@ struct SeqSet {
   size_t songs_size;
   uint8_t instruments_loaded;
   SeqInstrument instruments[64];
-  uint8_t vibrato[16][16];
-  uint8_t slide[16][16];
+  // The instruments block itself: the vibrato and slide tables are read in it, since the
+  // driver read a table's bytes wherever its index led, into the blocks after it.
+  const uint8_t* instruments_block;
+  size_t instruments_block_size;
   uint8_t velocity[32];
   uint8_t echo_volume;
   int8_t echo_feedback;

@@ -13,15 +13,25 @@ namespace {
 // The source as a stretch of memory that can be read straight through: the rest of a
 // bank of game memory, of the low mirror, or of a 32 KiB half of a cartridge bank. When
 // it runs out, the next stretch is looked up from the bus address, so a block that
-// crosses $FFFF goes on at $0000 of the same bank as on the console.
+// crosses $FFFF goes on at $0000 of the same bank as on the console. A block is at most
+// its bank: one that has read 65,536 bytes without its end code would only go round the
+// bank again, so that is where the decoder stops.
 struct Source {
   uint8_t bank;
   uint16_t offset;
   const uint8_t* p;
   uint32_t left;
+  uint16_t start;                  // where the block began, for messages
+  uint32_t unread_bank = 0x10000;  // bytes of the bank the block may still read
 };
 
+[[noreturn]] __attribute__((noinline, cold)) void block_without_end(const Source& s, const char* how) {
+  port_fatalf("decompress: the block at $%02X:%04X runs past %s without its end code", unsigned(s.bank),
+              unsigned(s.start), how);
+}
+
 void source_refill(Source& s) {
+  if (s.unread_bank == 0) block_without_end(s, "the end of its bank");
   uint32_t address = uint32_t(s.bank) << 16 | s.offset;
   if (s.bank == 0x7E || s.bank == 0x7F) {
     s.p = g_ram + (uint32_t(s.bank - 0x7E) << 16) + s.offset;
@@ -33,6 +43,8 @@ void source_refill(Source& s) {
     s.p = g_rom + rom_bus_offset(address);
     s.left = 0x8000u - (s.offset & 0x7FFFu);
   }
+  if (s.left > s.unread_bank) s.left = s.unread_bank;
+  s.unread_bank -= s.left;
 }
 
 inline uint8_t source_next(Source& s) {
@@ -93,15 +105,22 @@ struct BusDest {
 
 // Decodes commands up to the zero byte; returns the output offset P at the end and
 // leaves the source at that zero byte's successor. `literal_seen` tells whether a
-// literal run set the literal counter (which then ends at 0).
+// literal run set the literal counter (which then ends at 0). A block writes at most
+// the 65,536 bytes of its bank; `produced` counts them before each command writes.
 template <class Dest>
 uint16_t decode(Source& s, const Dest& out, uint16_t pos, bool& literal_seen) {
+  uint32_t produced = 0;
+  auto produce = [&](uint32_t n) {
+    produced += n;
+    if (produced > 0x10000u) block_without_end(s, "65536 output bytes");
+  };
   for (;;) {
     uint8_t k = source_next(s);
     if (k < 0x40) {
       if (k == 0) return pos;
       literal_seen = true;
       uint32_t n = k;
+      produce(n);
       while (n != 0) {
         if (s.left == 0) source_refill(s);
         uint32_t step = n < s.left ? n : s.left;
@@ -117,6 +136,7 @@ uint16_t decode(Source& s, const Dest& out, uint16_t pos, bool& literal_seen) {
         // Byte runs: from the last byte, stepping by the difference of the last two
         // (delta) or by nothing (repeat).
         uint32_t n = (k & 0x0F) + 3u;
+        produce(n);
         uint8_t a = out.get(uint16_t(pos - 1));
         uint8_t step = (k & 0x20) ? 0 : uint8_t(a - out.get(uint16_t(pos - 2)));
         for (uint32_t i = 0; i < n; i++) {
@@ -127,6 +147,7 @@ uint16_t decode(Source& s, const Dest& out, uint16_t pos, bool& literal_seen) {
       } else {
         // The same with little-endian words.
         uint32_t n = (k & 0x0F) + 2u;
+        produce(2 * n);
         uint16_t a = uint16_t(out.get(uint16_t(pos - 2)) | out.get(uint16_t(pos - 1)) << 8);
         uint16_t step = 0;
         if ((k & 0x20) == 0) step = uint16_t(a - (out.get(uint16_t(pos - 4)) | out.get(uint16_t(pos - 3)) << 8));
@@ -152,6 +173,7 @@ uint16_t decode(Source& s, const Dest& out, uint16_t pos, bool& literal_seen) {
         len = count + 5u;
         dist = ((k & 0x1Fu) << 8 | low) + 3;
       }
+      produce(len);
       out.copy(pos, dist, len);
       pos = uint16_t(pos + len);
     }
@@ -166,7 +188,7 @@ uint16_t decompress_near(uint16_t d, uint8_t source_bank, uint16_t source_offset
   cells.dest_bank() = dest_bank;
   cells.cleared() = 0;
 
-  Source s{source_bank, source_offset, nullptr, 0};
+  Source s{source_bank, source_offset, nullptr, 0, source_offset};
   bool literal_seen = false;
   uint16_t end;
   if (dest_bank == 0x7E || dest_bank == 0x7F)

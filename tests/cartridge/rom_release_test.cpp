@@ -37,6 +37,11 @@ TEST(RomMapParse, EveryErrorStopsWithItsReason) {
       {"0 100001 0 data\n", 8, "a map range is empty or outside the 1 MB ROM"},
       {"0 10 100000 code\n", 8, "a map range is empty or outside the 1 MB ROM"},
       {"0 20 FFFF0 anchor\n", 8, "a map range is empty or outside the 1 MB ROM"},
+      // The gap after a range, up to the next range or its bank's end, moves with it.
+      {"0 10 FFFF0 code\n", 8, "a map range translates addresses past the end of the 1 MB ROM"},
+      {"F8000 F8010 FFFF0 data\nF8020 100000 F8020 data\n", 8,
+       "a map range translates addresses past the end of the 1 MB ROM"},
+      {"0 8000 0 data\nF8000 F8010 FFFF0 data\n", 8, "a map range translates addresses past the end of the 1 MB ROM"},
       {"0 20 0 data\n10 30 10 data\n", 8, "the map's ranges are not in order or overlap"},
       {"100 200 0 data\n0 10 0 data\n", 8, "the map's ranges are not in order or overlap"},
       {"0 10 0 data\n10 20 10 data\n20 30 20 data\n", 2, "the map has more ranges than the program keeps"},
@@ -85,6 +90,11 @@ TEST(RomMapParse, ReadsRangesCommentsAndTheChecksum) {
     EXPECT_EQ(pieces[i].delta, expected[i].delta) << i;
     EXPECT_EQ(pieces[i].same, expected[i].same) << i;
   }
+
+  // A range that ends at the image's end is followed at once by the next one, or ends
+  // its bank: nothing it moves lies past the image.
+  EXPECT_EQ(parse("F8000 F8010 FFFF0 data\nF8010 100000 F8010 data\n", pieces, 8, &checksum, &has, &error), 2);
+  EXPECT_EQ(parse("0 8000 F8000 code\n", pieces, 8, &checksum, &has, &error), 1);
 
   // No checksum line; the map is exactly as full as the table.
   EXPECT_EQ(parse("0 8 0 code\n8 10 8 data\n", pieces, 2, &checksum, &has, &error), 2);

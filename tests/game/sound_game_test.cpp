@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -157,6 +158,32 @@ TEST_F(GameSound, EngineSoundFromSpeedAndDistance) {
   EXPECT_EQ(g_ram[0x045B], 0x20);
   EXPECT_EQ(g_ram[0x0460], 0xA6);
   EXPECT_EQ(ram_rd16(0x0461), 0x1234);
+}
+
+TEST_F(GameSound, AnUploadListStaysInItsBank) {
+  // A songs block of 14 bytes, then a block of driver data ($2000, ignored) whose count
+  // takes the list to the end of bank $7F or past it. A count of $FFFC at the start
+  // would bring the walk back to the same entry.
+  struct Case { const char* name; uint16_t first, second; const char* fatal; };
+  const Case cases[] = {
+      {"ends with the bank's last word", 14, 0xFFE8, nullptr},
+      {"one byte past the bank", 14, 0xFFE9, "sound: an upload list's count runs past its block \\(\\$FFE9 at \\$7F:0012\\)"},
+      {"back to its own entry", 0xFFFC, 0, "sound: an upload list's count runs past its block \\(\\$FFFC at \\$7F:0000\\)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(g_ram + 0x10000, 0, 0x10000);
+    const uint8_t list[] = {uint8_t(c.first), uint8_t(c.first >> 8), 0x00, 0x16, 12, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0,
+                            0, 0, 0, 0, uint8_t(c.second), uint8_t(c.second >> 8), 0x00, 0x20};
+    std::memcpy(g_ram + 0x10000, list, sizeof list);
+    if (c.fatal) {
+      EXPECT_EXIT((sound_upload_list(0x7F0000), std::exit(0)), testing::ExitedWithCode(1), c.fatal);
+    } else {
+      sound_upload_list(0x7F0000);
+      EXPECT_EQ(g_songs_size, 14u);
+      EXPECT_FALSE(g_in_upload);
+    }
+  }
 }
 
 TEST_F(GameSound, BootUnpacksTheDriverAndKeepsItsBalance) {

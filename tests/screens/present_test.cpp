@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,11 @@ int index_of(const std::vector<ScreenRenderer>& rows, const char* name) {
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::string temp_path(const char* name) { return std::string(ZORVEK_BINARY_DIR) + "/present_test_" + name; }
@@ -363,8 +369,152 @@ TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 2 differ (first at 5,7)\n");
   ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 16, 16));
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 225));
+  EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
+  Bytes whole = read_file(png);
+  write_file(png, Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)));
+  EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: cannot read the reference picture");
   std::remove(png.c_str());
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: cannot read the reference picture");
+}
+
+// A picture of every PNG kind the reader turns into 8-bit RGB, written with libpng.
+// Pixel (x, y) is RGB (x, y, x ^ y), grey x + y, or palette entry (x + 2y) & $FF; 16-bit
+// samples carry the 8-bit value in their high byte, and alpha is dropped.
+struct PngKind {
+  const char* name;
+  int color, depth, interlace;
+};
+
+int png_channels(int color) {
+  switch (color) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+  }
+}
+
+uint8_t png_value(int color, int x, int y, int c) {
+  if (color == PNG_COLOR_TYPE_PALETTE) return uint8_t(x + 2 * y);
+  if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) return c == 0 ? uint8_t(x + y) : uint8_t(x * y);
+  return c == 0 ? uint8_t(x) : c == 1 ? uint8_t(y) : c == 2 ? uint8_t(x ^ y) : uint8_t(x * y);
+}
+
+void palette_entry(int i, uint8_t rgb[3]) {
+  rgb[0] = uint8_t(i);
+  rgb[1] = uint8_t(255 - i);
+  rgb[2] = uint8_t(i ^ 0x5A);
+}
+
+// `rows` false writes the header alone.
+void write_png(const std::string& path, uint32_t w, uint32_t h, const PngKind& k, bool rows = true) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, k.depth, k.color, k.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (k.color == PNG_COLOR_TYPE_PALETTE) {
+    png_color palette[256];
+    for (int i = 0; i < 256; i++) {
+      uint8_t rgb[3];
+      palette_entry(i, rgb);
+      palette[i] = {rgb[0], rgb[1], rgb[2]};
+    }
+    png_set_PLTE(png, info, palette, 256);
+    png_byte alpha[3] = {0, 128, 7};
+    png_set_tRNS(png, info, alpha, 3, nullptr);
+  }
+  png_write_info(png, info);
+  if (rows) {
+    int channels = png_channels(k.color), bytes = k.depth / 8;
+    std::vector<png_byte> row(w * size_t(channels * bytes));
+    int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; pass++)
+      for (uint32_t y = 0; y < h; y++) {
+        for (uint32_t x = 0; x < w; x++)
+          for (int c = 0; c < channels; c++) {
+            png_byte* p = &row[(x * size_t(channels) + size_t(c)) * size_t(bytes)];
+            p[0] = png_value(k.color, int(x), int(y), c);
+            if (bytes == 2) p[1] = 0xA5;
+          }
+        png_write_row(png, row.data());
+      }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+TEST(PresentReadPng, EveryKindOfPictureAsRgb) {
+  const PngKind kinds[] = {
+      {"RGB", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE},
+      {"RGBA, 16-bit", PNG_COLOR_TYPE_RGB_ALPHA, 16, PNG_INTERLACE_NONE},
+      {"grey", PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE},
+      {"grey and alpha, 16-bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16, PNG_INTERLACE_NONE},
+      {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE},
+      {"RGB, interlaced", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7},
+  };
+  std::string path = temp_path("kind.png");
+  for (const PngKind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    write_png(path, 256, 224, k);
+    Bytes rgb(256 * 224 * 3, 0xEE);
+    ASSERT_EQ(present_read_png(path.c_str(), rgb.data(), 256, 224), k_png_read);
+    Bytes expected;
+    for (int y = 0; y < 224; y++)
+      for (int x = 0; x < 256; x++) {
+        uint8_t e[3];
+        if (k.color == PNG_COLOR_TYPE_PALETTE) {
+          palette_entry(png_value(k.color, x, y, 0), e);
+        } else if (png_channels(k.color) <= 2) {
+          e[0] = e[1] = e[2] = png_value(k.color, x, y, 0);
+        } else {
+          for (int c = 0; c < 3; c++) e[c] = png_value(k.color, x, y, c);
+        }
+        expected.insert(expected.end(), e, e + 3);
+      }
+    EXPECT_EQ(rgb, expected);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(PresentReadPng, OnlyAWholePictureOfTheWantedSize) {
+  const PngKind rgb_kind = {"RGB", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE};
+  std::string path = temp_path("made.png");
+  auto made = [&](uint32_t w, uint32_t h, bool rows = true) {
+    write_png(path, w, h, rgb_kind, rows);
+    return read_file(path);
+  };
+  Bytes whole = made(256, 224);
+  Bytes head(whole.begin(), whole.begin() + 33);   // the signature and the header chunk
+  // A chunk that says it holds nearly 2 GiB.
+  Bytes huge_chunk = head;
+  huge_chunk.insert(huge_chunk.end(), {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'a', 'b', 'c'});
+  struct Case { const char* name; Bytes file; int result; };
+  const Case cases[] = {
+      {"smaller", made(16, 16), k_png_other_size},
+      {"one column wider", made(257, 224), k_png_other_size},
+      {"one row taller", made(256, 225), k_png_other_size},
+      {"a header of 100000x100000 alone", made(100000, 100000, false), k_png_other_size},
+      {"cut in its image data", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), k_png_unreadable},
+      {"cut after its header", head, k_png_unreadable},
+      {"a chunk far beyond the limit", huge_chunk, k_png_unreadable},
+      {"no PNG", Bytes{'B', 'M', 0, 0, 0, 0}, k_png_unreadable},
+      {"empty", Bytes{}, k_png_unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(path, c.file);
+    Bytes rgb(256 * 224 * 3);
+    EXPECT_EQ(present_read_png(path.c_str(), rgb.data(), 256, 224), c.result);
+  }
+  std::remove(path.c_str());
+  Bytes rgb(256 * 224 * 3);
+  EXPECT_EQ(present_read_png(path.c_str(), rgb.data(), 256, 224), k_png_unreadable);
 }
 
 TEST_F(Present, ShotsWriteEveryNthPictureInTheirRange) {

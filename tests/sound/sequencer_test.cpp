@@ -241,6 +241,44 @@ TEST_F(Sequencer, AChannelWithoutLoopFinishesAndSlidesAndVibratoMoveThePitch) {
   EXPECT_EQ(vibrato, (std::vector<int>{2, 0, -2, 0, 2, 0, -2}));
 }
 
+TEST_F(Sequencer, TablesReadOnIntoTheRestOfTheInstrumentsBlock) {
+  // Vibrato table 15 of 20 values: its own 14, then the first 6 bytes of the slide
+  // tables, then round again.
+  load({0xA2, 0x3C, 0x7F, 0xFF});
+  instruments[256 + 4 * 2 + 0] = 0x0F;
+  instruments[256 + 4 * 2 + 1] = 0x01;   // slide table 1: none
+  instruments[512 + 240] = 20;
+  std::vector<int> expected;
+  for (int i = 0; i < 14; i++) expected.push_back(instruments[512 + 242 + i] = uint8_t(1 + i));
+  for (int i = 0; i < 6; i++) expected.push_back(instruments[768 + i] = uint8_t(21 + i));
+  expected.push_back(1);
+  sequencer_instruments_loaded(instruments.data(), instruments.size());
+  send_song(1);
+  std::vector<int> vibrato;
+  for (size_t i = 0; i < expected.size(); i++) {
+    send(Message{});
+    vibrato.push_back(g_v[0].vibrato_offset);
+  }
+  EXPECT_EQ(vibrato, expected);
+
+  // Slide table 15 of 27 pairs: seven of its own {1, 0}, then the echo bytes ($20 steps
+  // of +$40), bytes 1026..1029 ({1, 0} twice), the velocity table as 16 pairs {1, 1},
+  // and last a pair past the block's end, which reads as a count of 0 and stops there.
+  load({0xA2, 0x3C, 0x7F, 0xFF});
+  instruments[256 + 4 * 2 + 0] = 0x00;
+  instruments[256 + 4 * 2 + 1] = 0x0F;
+  instruments[768 + 240] = 27;
+  for (int i = 0; i < 7; i++) instruments[768 + 242 + 2 * i] = 1;
+  instruments[1028] = 1;
+  std::fill(instruments.begin() + 1030, instruments.end(), 1);
+  sequencer_instruments_loaded(instruments.data(), instruments.size());
+  send_song(1);
+  for (int i = 0; i < 7 + 0x20 + 2 + 16; i++) send(Message{});
+  EXPECT_EQ(g_v[0].pitch_adjust, 0x20 * 0x40 + 16);
+  for (int i = 0; i < 20; i++) send(Message{});
+  EXPECT_EQ(g_v[0].pitch_adjust, 0x20 * 0x40 + 16);
+}
+
 TEST_F(Sequencer, EngineSoundAndTimeLeft) {
   load({0xA0, 0x81, 0x7F, 0xFF});
   send_song(1);
@@ -282,6 +320,14 @@ const FatalCase k_fatal_cases[] = {
      "sound: a song reads past its block"},
     {"loop to the end", [](auto& s, auto&, Message& m) { s = songs_block({0xFF}, 1); m.b[2] = 1; },
      "sound: a song loops to the end of its order list \\(\\$01\\)"},
+    // Order lists that loop over patterns without a wait: an empty pattern, one that only
+    // sets the instrument and velocity, and notes that all wait 0.
+    {"empty patterns", [](auto& s, auto&, Message& m) { s = songs_block({0xFF}); m.b[2] = 1; },
+     "sound: song 1 goes round patterns that never wait \\(channel 0 read 4096 commands in one tick\\)"},
+    {"settings only", [](auto& s, auto&, Message& m) { s = songs_block({0xA1, 0xC3, 0xFF}); m.b[2] = 1; },
+     "sound: song 1 goes round patterns that never wait \\(channel 0 read 4096 commands in one tick\\)"},
+    {"notes of wait 0", [](auto& s, auto&, Message& m) { s = songs_block({0x3C, 0x00, 0x81, 0x00, 0xFF}, 0, 2); m.b[2] = 1; },
+     "sound: song 1 goes round patterns that never wait \\(channel 0 read 4096 commands in one tick\\)"},
     {"noise", [](auto&, auto& i, Message& m) { i[256 + 4 * 16 + 2] = 0x80; m.b[10] = 1; m.b[11] = 0x80 | 17; },
      "sound: an instrument plays noise, which the native player does not have \\(\\$80\\)"},
     {"direct gain", [](auto&, auto& i, Message& m) { i[4 * 16 + 2] = 0x0F; m.b[10] = 1; m.b[11] = 0x80 | 17; },

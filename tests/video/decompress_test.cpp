@@ -4,6 +4,7 @@
 
 #include "support/cartridge_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -235,6 +236,43 @@ TEST_F(Decompress, OffsetsWrapInsideTheirBanks) {
   EXPECT_EQ(ram(0x16000, 10), Bytes({0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61}));
   EXPECT_EQ(end, 0x0003);
   EXPECT_EQ(uint16_t(DecompressCells{0x0100}.source()), 0x0002);
+}
+
+TEST_F(Decompress, ABlockWithoutItsEndCodeStops) {
+  // Runs of 18 bytes a command reach 65,536 output bytes long before the source has gone
+  // round its bank; literals of one byte (two source bytes for one output byte) read the
+  // whole bank first. A cartridge source goes round through the bank's low mirror. The
+  // cells (whose first word the decoder clears at the start) and the output stay out of
+  // the source's way.
+  struct Case { const char* name; uint8_t bank; uint16_t offset; uint8_t fill; const char* message; };
+  const Case cases[] = {
+      {"cartridge, runs", 0x96, 0x8000, 0x6F,
+       "decompress: the block at \\$96:8000 runs past 65536 output bytes without its end code"},
+      {"cartridge, literals", 0x96, 0x8000, 0x01,
+       "decompress: the block at \\$96:8000 runs past the end of its bank without its end code"},
+      {"game memory, runs", 0x7F, 0x4000, 0x6F,
+       "decompress: the block at \\$7F:4000 runs past 65536 output bytes without its end code"},
+      {"game memory, literals", 0x7F, 0x4000, 0x01,
+       "decompress: the block at \\$7F:4000 runs past the end of its bank without its end code"},
+  };
+  for (const Case& c : cases) {
+    auto run = [&] {
+      put_rom(0x968000, Bytes(0x8000, c.fill));
+      std::memset(g_ram, c.fill, k_ram_size);
+      decompress(0x8000, c.bank, c.offset, c.bank == 0x7F ? 0x7E : 0x7F, 0x0000, nullptr);
+      std::exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), c.message) << c.name;
+  }
+
+  // A block may read its whole bank, its end code being the last byte before it would
+  // come back to its start: a literal of two, then one-byte literals up to $7F:3FFF.
+  std::memset(g_ram + 0x10000, 0x01, 0x10000);
+  g_ram[0x14000] = 0x02;
+  g_ram[0x13FFF] = 0x00;
+  uint16_t end = 0;
+  EXPECT_EQ(decompress(0x8000, 0x7F, 0x4000, 0x7E, 0x0000, &end), 2 + 0x7FFE);
+  EXPECT_EQ(end, 0x4000);
 }
 
 TEST_F(Decompress, WideArgumentsAreNarrowed) {
