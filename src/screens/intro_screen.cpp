@@ -368,6 +368,11 @@ int intro_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   if (!p.ready || k < 2) return 0;
   const int width = k_picture_width * k;
   const int64_t divisor = 256 * int64_t(k);
+  // With k a power of two the division by 256k is a shift.
+  int shift = -1;
+  for (int s = 0; s < 4; s++)
+    if (k == 1 << s) shift = 8 + s;
+  auto scaled = [shift, divisor](int64_t n) { return shift >= 0 ? n >> shift : floor_div(n, divisor); };
   uint32_t colours[256];
   for (int i = 0; i < 256; i++) colours[i] = screen_brightness_scale(p.palette[i], p.factor);
   for (int i = 0; i < k_picture_height * k; i++) {
@@ -378,7 +383,7 @@ int intro_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
       for (int x = 0; x < width; x++) out[x] = plain[x / k];
       continue;
     }
-    int64_t py = k_zoom_centre_line + floor_div(int64_t(p.f) * (int64_t(k) * r + o) - int64_t(k) * p.h * p.f, divisor);
+    int64_t py = k_zoom_centre_line + scaled(int64_t(p.f) * (int64_t(k) * r + o) - int64_t(k) * p.h * p.f);
     const uint8_t* front = p.front + size_t(r) * k_picture_width;
     for (int x = 0; x < k_picture_width; x++) {
       uint32_t* cell = out + size_t(x) * size_t(k);
@@ -387,8 +392,7 @@ int intro_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
         continue;
       }
       for (int j = 0; j < k; j++) {
-        int64_t px = k_zoom_centre_column +
-                     floor_div(int64_t(p.f) * (int64_t(k) * x + j) - int64_t(k) * p.g * p.f, divisor);
+        int64_t px = k_zoom_centre_column + scaled(int64_t(p.f) * (int64_t(k) * x + j) - int64_t(k) * p.g * p.f);
         uint8_t c = zoom_pixel(py, px);
         cell[j] = c != 0 ? colours[c] : plain[x];
       }
