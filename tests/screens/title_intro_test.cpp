@@ -252,6 +252,51 @@ TEST_F(TitleRenderer, TablesOfAnotherLayoutStop) {
   }
 }
 
+TEST_F(TitleRenderer, BlocksAndSpritesOutsideTheirMeasuredRangesStop) {
+  EXPECT_EXIT(
+      {
+        use_block(TITLE_M7_MAP, Bytes(89, 0));
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: unexpected TITLE_M7_MAP size"));
+  EXPECT_EXIT(
+      {
+        use_block(TITLE_OBJ_2, Bytes(2656, 0));
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: unexpected TITLE_OBJ_2 size"));
+  EXPECT_EXIT(
+      {
+        Bytes map(90, 0);
+        map[89] = 99;
+        use_block(TITLE_M7_MAP, map);
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: Mode 7 base tile index out of range"));
+  EXPECT_EXIT(
+      {
+        Bytes tiles(blocks_[TITLE_M7_TILES_A]);
+        tiles[64 + 8 + 5] = 16;   // row 1 of tile 1: on screen line 0
+        use_block(TITLE_M7_TILES_A, tiles);
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: Mode 7 colour index out of measured range (1..15)"));
+  EXPECT_EXIT(
+      {
+        put_sprite(7, 10, 10, 150, 0x00);
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: OBJ tile 150 outside measured ranges"));
+  // A large sprite reaches tiles 16 and 17 past its own: 145 is in range, 161 is too,
+  // but 146 and 162 are not.
+  EXPECT_EXIT(
+      {
+        put_sprite(7, 10, 10, 145, 0x00, true);
+        draw_title();
+      },
+      testing::ExitedWithCode(1), fatal("title: OBJ tile 146 outside measured ranges"));
+}
+
 TEST_F(TitleRenderer, AnimatedTilesReplaceTheirRowsByTheCounters) {
   for (uint32_t i = 0; i < 15; i++) ram_wr8(0x8000 + 2 * i, 1);   // the table with bit 1 of $0140 set
   put_word(0x0142, 2);
@@ -270,12 +315,20 @@ TEST_F(TitleRenderer, TheHdPlaneAtTwiceGivesThePlainPictureAtEvenPixels) {
   put_sprite(2, 60, 180, 1, 0x00);
   set_brightness(0x0B);
   Picture p = draw_title();
-  std::vector<uint32_t> hd(size_t(4) * k_picture_pixels);
-  ASSERT_EQ(title_screen_draw_hd(p.data(), hd.data(), 2), 1);
-  size_t differ = 0;
-  for (int y = 0; y < k_picture_height; y++)
-    for (int x = 0; x < k_picture_width; x++) differ += hd[size_t(2 * y) * 512 + size_t(2 * x)] != p[at(x, y)];
-  EXPECT_EQ(differ, 0u);
+  std::vector<uint32_t> hd(size_t(9) * k_picture_pixels);
+  // At 2 the division is a shift, at 3 a division that floors.
+  for (int k : {2, 3}) {
+    ASSERT_EQ(title_screen_draw_hd(p.data(), hd.data(), k), 1);
+    size_t differ = 0, finer = 0;
+    for (int y = 0; y < k_picture_height; y++)
+      for (int x = 0; x < k_picture_width; x++) {
+        size_t row = size_t(k * y) * size_t(256 * k);
+        differ += hd[row + size_t(k * x)] != p[at(x, y)];
+        finer += hd[row + size_t(k * x + 1)] != p[at(x, y)];
+      }
+    EXPECT_EQ(differ, 0u) << k;
+    EXPECT_GT(finer, 0u) << k;   // between the plain pixels the plane is sampled anew
+  }
   EXPECT_EQ(title_screen_draw_hd(p.data(), hd.data(), 1), 0);
   set_brightness(0x80);
   draw_title();
@@ -461,12 +514,19 @@ TEST_F(IntroRenderer, TheHdZoomAtTwiceGivesThePlainPictureAtEvenPixels) {
   put_sprite(0, 5, 5, 320, 0x00);
   set_brightness(0x09);
   Picture p = draw_intro();
-  std::vector<uint32_t> hd(size_t(4) * k_picture_pixels);
-  ASSERT_EQ(intro_screen_draw_hd(p.data(), hd.data(), 2), 1);
-  size_t differ = 0;
-  for (int y = 0; y < k_picture_height; y++)
-    for (int x = 0; x < k_picture_width; x++) differ += hd[size_t(2 * y) * 512 + size_t(2 * x)] != p[at(x, y)];
-  EXPECT_EQ(differ, 0u);
+  std::vector<uint32_t> hd(size_t(9) * k_picture_pixels);
+  for (int k : {2, 3}) {
+    ASSERT_EQ(intro_screen_draw_hd(p.data(), hd.data(), k), 1);
+    size_t differ = 0, finer = 0;
+    for (int y = 0; y < k_picture_height; y++)
+      for (int x = 0; x < k_picture_width; x++) {
+        size_t row = size_t(k * y) * size_t(256 * k);
+        differ += hd[row + size_t(k * x)] != p[at(x, y)];
+        finer += hd[row + size_t(k * x + 1)] != p[at(x, y)];
+      }
+    EXPECT_EQ(differ, 0u) << k;
+    EXPECT_GT(finer, 0u) << k;
+  }
   // The title of phases 7 on has no HD picture.
   put_word(0x013E, 7);
   put_ram(0x10800, {0});
