@@ -34,8 +34,6 @@ inline constexpr uint32_t k_title_horizon_palette_at = 4;      // shared fact
 
 namespace {
 
-constexpr uint32_t k_title_routine = 0x80FBD1;
-
 constexpr int k_plane_lines = 168;                 // lines 0-167 are the plane's
 constexpr int k_sky_first_part_lines = 127;
 constexpr int k_m7_tile_count = 99;
@@ -319,7 +317,7 @@ uint16_t read_mode7_scroll_table(uint32_t address, const char* name, uint16_t* s
   return value(0);
 }
 
-int title_screen_active() { return port_nmi_hook() == k_title_routine && assets_title_objs_loaded(); }
+int title_screen_active() { return port_nmi_hook() == k_title_refresh_routine && assets_title_objs_loaded(); }
 
 void title_screen_draw(uint32_t* picture) {
   s_hd.ready = false;

@@ -106,6 +106,10 @@ struct EndingCapture {
   uint32_t nmis;    // refresh interrupts of the ending seen
 };
 extern EndingCapture g_ending;
+// The title's refresh routine: the title's load sends its horizon while it is installed,
+// and the title's renderer knows its screen by it.
+inline constexpr uint32_t k_title_refresh_routine = 0x80FBD1;
+
 // The title's horizon band as the game sent it (planar tiles, the band's map, colours).
 struct TitleHorizon {
   uint32_t tile_bytes;

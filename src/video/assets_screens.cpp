@@ -100,9 +100,7 @@ uint8_t champ_stream_bit(uint32_t usa) {
   port_fatalf("race: %s (0x%X)", what, source);
 }
 
-constexpr uint32_t k_title_routine = 0x80FBD1;
-
-bool title_loading() { return port_nmi_hook() == k_title_routine; }
+bool title_loading() { return port_nmi_hook() == k_title_refresh_routine; }
 bool intro_loaded() { return g_current[0] == INTRO_M7_DRAWINGS && g_current[1] == INTRO_M7_MAP; }
 
 // The horizon's tiles, its map pieces: what the title's load sends for the band.
