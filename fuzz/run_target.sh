@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs one fuzz target: its regression inputs once each, then libFuzzer from its seeds.
+#   run_target.sh PROGRAM SOURCE_DIR MADE_SEEDS WORK runs N     (the test command's check)
+#   run_target.sh PROGRAM SOURCE_DIR MADE_SEEDS WORK seconds S  (a developer's session)
+# The check starts from the seeds every time, with a fixed random seed; a session keeps
+# the inputs it finds in WORK/corpus for the next one. Inputs that make the target fail
+# are written to WORK/artifacts/.
+set -uo pipefail
+program=$1 source=$2 made=$3 work=$4 kind=$5 amount=$6
+name=$(basename "$source")
+mkdir -p "$work/artifacts" "$made"
+export ZORVEK_FUZZ_SEED_DIR="$made"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=0:symbolize=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
+
+flags=(-timeout=10 -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -close_fd_mask=3)
+if [ -f "$source/$name.dict" ]; then flags+=(-dict="$source/$name.dict"); fi
+if [ -f "$source/options" ]; then read -r -a more < "$source/options"; flags+=("${more[@]}"); fi
+
+regressions=()
+if [ -d "$source/regressions" ]; then
+  while IFS= read -r -d '' f; do regressions+=("$f"); done \
+    < <(find "$source/regressions" -type f ! -name '.*' ! -name '*.md' -print0 | sort -z)
+fi
+if [ ${#regressions[@]} -gt 0 ]; then
+  echo "== $name: ${#regressions[@]} regression inputs =="
+  "$program" "${flags[@]}" "${regressions[@]}" || { echo "FAIL: $name: a regression input fails again"; exit 1; }
+fi
+
+seeds=()
+for d in "$source/seeds" "$made"; do
+  if [ -d "$d" ]; then seeds+=("$d"); fi
+done
+case "$kind" in
+  runs)
+    corpus="$work/corpus"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    echo "== $name: $amount runs from the seeds =="
+    "$program" "${flags[@]}" -seed=1 -runs="$amount" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+      > "$work/log" 2>&1
+    status=$?
+    # A passing check shows its totals; a failing one its whole report.
+    if [ "$status" -eq 0 ]; then
+      grep -E '^(INFO: seed corpus|Done|stat::number_of_executed_units|stat::average_exec_per_sec)' "$work/log"
+    else
+      grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' "$work/log" | tail -n 200
+    fi
+    rm -rf "$corpus"
+    ;;
+  seconds)
+    corpus="$work/corpus"
+    mkdir -p "$corpus"
+    echo "== $name: $amount seconds =="
+    "$program" "${flags[@]}" -max_total_time="$amount" -print_final_stats=1 "$corpus" "${seeds[@]}"
+    status=$?
+    ;;
+  *)
+    echo "run_target.sh: unknown kind $kind" >&2
+    exit 2
+    ;;
+esac
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: $name (exit $status); the input is in $work/artifacts/"
+  exit 1
+fi
+echo "PASS: $name"
