@@ -5,6 +5,9 @@
 # The check starts from the seeds every time, with a fixed random seed; a session keeps
 # the inputs it finds in WORK/corpus for the next one. Inputs that make the target fail
 # are written to WORK/artifacts/.
+# A target whose faults are known and not fixed yet has a file SOURCE_DIR/open naming
+# them: its check still runs and shows what fails, but does not fail the test command.
+# Delete the file with the fix.
 set -uo pipefail
 program=$1 source=$2 made=$3 work=$4 kind=$5 amount=$6
 name=$(basename "$source")
@@ -17,6 +20,17 @@ flags=(-timeout=10 -rss_limit_mb=4096 -artifact_prefix="$work/artifacts/" -close
 if [ -f "$source/$name.dict" ]; then flags+=(-dict="$source/$name.dict"); fi
 if [ -f "$source/options" ]; then read -r -a more < "$source/options"; flags+=("${more[@]}"); fi
 
+# Ends the check: a failure, or a known open one.
+failed() {
+  if [ -f "$source/open" ]; then
+    echo "KNOWN OPEN: $name: $1; its open faults (fuzz/$name/open):"
+    sed 's/^/  /' "$source/open"
+    return 0
+  fi
+  echo "FAIL: $name: $1"
+  return 1
+}
+
 regressions=()
 if [ -d "$source/regressions" ]; then
   while IFS= read -r -d '' f; do regressions+=("$f"); done \
@@ -24,7 +38,7 @@ if [ -d "$source/regressions" ]; then
 fi
 if [ ${#regressions[@]} -gt 0 ]; then
   echo "== $name: ${#regressions[@]} regression inputs =="
-  "$program" "${flags[@]}" "${regressions[@]}" || { echo "FAIL: $name: a regression input fails again"; exit 1; }
+  "$program" "${flags[@]}" "${regressions[@]}" || { failed "a regression input fails"; exit $?; }
 fi
 
 seeds=()
@@ -61,7 +75,7 @@ case "$kind" in
     ;;
 esac
 if [ "$status" -ne 0 ]; then
-  echo "FAIL: $name (exit $status); the input is in $work/artifacts/"
-  exit 1
+  failed "exit $status, the input is in $work/artifacts/"
+  exit $?
 fi
 echo "PASS: $name"

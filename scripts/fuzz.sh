@@ -17,7 +17,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 build() {
   if ! command -v clang++ >/dev/null; then "$top/scripts/setup.sh"; fi
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_FUZZ=ON \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZORVEK_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 

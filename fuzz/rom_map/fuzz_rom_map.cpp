@@ -14,6 +14,7 @@ namespace {
 std::vector<uint8_t> s_image;
 RomExtraMap s_map;
 RomPiece s_pieces[k_rom_map_capacity];
+volatile uint32_t s_sink;   // keeps the reads from being optimised away
 
 void check_pieces(const RomPiece* pieces, int count) {
   for (int i = 0; i < count; i++) {
@@ -44,8 +45,7 @@ void read_through_map(const RomPiece* pieces, int count) {
       }
     }
   }
-  // Keeps the reads from being optimised away.
-  if (sum == 0x12345678) std::memset(s_pieces, 0, 0);
+  s_sink = sum;
 }
 
 }  // namespace

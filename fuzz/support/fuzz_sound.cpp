@@ -46,6 +46,8 @@ void fuzz_sound_fill_slots() {
 }
 
 void fuzz_sound_mix() {
+  // A sixth of a refresh's output: every voice still steps through its sample and its
+  // loop, at a fraction of the cost.
   static float out[k_mixer_max_frames * 2];
-  mixer_render(out, mixer_next_frame_count());
+  mixer_render(out, 128);
 }

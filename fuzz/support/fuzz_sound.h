@@ -8,5 +8,5 @@ void fuzz_sound_reset();
 // Sends a short looping sample to every slot (from game memory at $7E:F000, which the
 // call overwrites), as a set's sample uploads do.
 void fuzz_sound_fill_slots();
-// Mixes one refresh of output, reading every playing voice's samples.
+// Mixes a piece of output, reading every playing voice's samples.
 void fuzz_sound_mix();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Headless SDL drivers, no dialogs; the loaded cartridge is the test cartridge. Called
@@ -17,7 +18,8 @@ void fuzz_setup();
 bool fuzz_unless_fatal(void (*body)(void*), void* context);
 template <class F>
 bool fuzz_unless_fatal(F&& f) {
-  return fuzz_unless_fatal([](void* c) { (*static_cast<F*>(c))(); }, &f);
+  using Body = std::remove_reference_t<F>;
+  return fuzz_unless_fatal([](void* c) { (*static_cast<Body*>(c))(); }, &f);
 }
 
 // A file in this process's scratch folder (in memory where the system has one).

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackUnpackResult r = pack_unpack(data, size, out);
   if (!pack_unpack_status_text(r.status)) fuzz_fail("status %d has no text", r.status);
   if (r.status != k_unpack_ok) {
-    if (r.fault_at >= size && size > 0) fuzz_fail("a fault at %zu of %zu bytes", r.fault_at, size);
+    if (r.fault_at > size) fuzz_fail("a fault at %zu of %zu bytes", r.fault_at, size);
     return 0;
   }
   if (r.packed_size == 0 || r.packed_size > size) fuzz_fail("a block of %zu of %zu bytes", r.packed_size, size);

@@ -44,14 +44,15 @@ struct StateGuarded {
 // file sees the plain array it declares.
 #define ZV_STATE_GUARDED_RECORD(type, name, count, binding)                                      \
   extern type name[count];                                                                       \
-  ZV_SAVED_BSS StateGuarded<type, count> name##_guarded __asm__(#name "_guarded");               \
-  static_assert(offsetof(StateGuarded<type, count>, items) == k_state_guard_bytes);              \
+  using name##_guarded_record = StateGuarded<type, count>;                                       \
+  ZV_SAVED_BSS name##_guarded_record name##_guarded __asm__(#name "_guarded");                   \
+  static_assert(offsetof(name##_guarded_record, items) == k_state_guard_bytes);                  \
   __asm__(binding ".set " #name ", " #name "_guarded + 64\n");                                    \
   [[maybe_unused]] static const bool name##_guards_poisoned =                                    \
       state_guard_poison(name##_guarded.before, name##_guarded.after)
 #define ZV_SAVED_GUARDED(type, name, count) ZV_STATE_GUARDED_RECORD(type, name, count, ".globl " #name "\n")
 #define ZV_SAVED_GUARDED_STATIC(type, name, count) ZV_STATE_GUARDED_RECORD(type, name, count, "")
 #else
-#define ZV_SAVED_GUARDED(type, name, count) ZV_SAVED_BSS alignas(16) type name[count]
-#define ZV_SAVED_GUARDED_STATIC(type, name, count) ZV_SAVED_BSS alignas(16) static type name[count]
+#define ZV_SAVED_GUARDED(type, name, count) alignas(16) ZV_SAVED_BSS type name[count]
+#define ZV_SAVED_GUARDED_STATIC(type, name, count) alignas(16) ZV_SAVED_BSS static type name[count]
 #endif

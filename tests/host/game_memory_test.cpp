@@ -62,8 +62,9 @@ TEST(GameMemory, GameMemoryLiesInTheSavedSections) {
 // The sanitizer gives arrays in the saved sections no red zones of its own; game
 // memory's guards make a read just outside it a reported fault.
 TEST(GameMemoryDeathTest, ReadsJustOutsideGameMemoryAreCaught) {
-  EXPECT_TRUE(state_guard_poisoned(g_ram - 1));
-  EXPECT_TRUE(state_guard_poisoned(g_ram + k_ram_size));
+  auto byte_at = [](long offset) { return reinterpret_cast<const uint8_t*>(uintptr_t(g_ram) + offset); };
+  EXPECT_TRUE(state_guard_poisoned(byte_at(-1)));
+  EXPECT_TRUE(state_guard_poisoned(byte_at(long(k_ram_size))));
   EXPECT_FALSE(state_guard_poisoned(g_ram));
   EXPECT_FALSE(state_guard_poisoned(g_ram + k_ram_size - 1));
   const volatile uint8_t* ram = g_ram;
