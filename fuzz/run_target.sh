@@ -66,6 +66,11 @@ case "$kind" in
     corpus="$work/corpus"
     mkdir -p "$corpus"
     echo "== $name: $amount seconds =="
+    # ZORVEK_FUZZ_KEEP_GOING=1: go on past a failing input (libFuzzer's fork mode), so
+    # one session finds every fault it can reach, each input kept in WORK/artifacts/.
+    if [ "${ZORVEK_FUZZ_KEEP_GOING:-0}" = 1 ]; then
+      flags+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    fi
     "$program" "${flags[@]}" -max_total_time="$amount" -print_final_stats=1 "$corpus" "${seeds[@]}"
     status=$?
     ;;

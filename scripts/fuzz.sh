@@ -9,6 +9,7 @@
 # A session keeps what it finds in build/fuzz/fuzz-work/TARGET/corpus for the next one;
 # an input that makes a target fail is written to build/fuzz/fuzz-work/TARGET/artifacts/.
 # Keep such an input in fuzz/TARGET/regressions/ so the check runs it from then on.
+# ZORVEK_FUZZ_KEEP_GOING=1 goes on past failing inputs (libFuzzer's fork mode).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$top/build/fuzz"
