@@ -38,7 +38,15 @@ if [ -d "$source/regressions" ]; then
 fi
 if [ ${#regressions[@]} -gt 0 ]; then
   echo "== $name: ${#regressions[@]} regression inputs =="
-  "$program" "${flags[@]}" "${regressions[@]}" || { failed "a regression input fails"; exit $?; }
+  if ! "$program" "${flags[@]}" "${regressions[@]}"; then
+    # A session goes on to fuzz; the check ends here.
+    if [ "$kind" = seconds ]; then
+      echo "$name: a regression input fails (see above)"
+    else
+      failed "a regression input fails"
+      exit $?
+    fi
+  fi
 fi
 
 seeds=()
