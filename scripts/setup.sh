@@ -4,6 +4,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libimgui-dev libstb-dev libpng-dev libepoxy-dev
           fonts-roboto-unhinted libgtest-dev xvfb xauth libgl1-mesa-dri python3)
+# The fuzz targets' compiler, libFuzzer and the sanitizers' symbolizer.
+packages+=(clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

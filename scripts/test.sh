@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build) and runs every test in both.
+# AddressSanitizer + UndefinedBehaviorSanitizer build) and runs every test in both,
+# then runs each fuzz target briefly from its seeds and regression inputs (a third
+# build, with clang: scripts/fuzz.sh).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup.sh"
@@ -15,4 +17,6 @@ for kind in test asan; do
   echo "== tests: $kind build =="
   (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600) || status=1
 done
+echo "== fuzz targets: a short run each =="
+"$top/scripts/fuzz.sh" --check || status=1
 exit $status

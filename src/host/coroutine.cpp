@@ -40,7 +40,7 @@ CoroContext g_host_ctx;
 CoroContext g_task1_ctx;
 ZV_SAVED_BSS CoroContext g_game_ctx;
 ZV_SAVED_BSS CoroContext g_task2_ctx;
-ZV_SAVED_BSS alignas(64) uint8_t g_task2_stack[k_task2_stack_size];
+alignas(64) ZV_SAVED_BSS uint8_t g_task2_stack[k_task2_stack_size];
 
 ZV_SAVED_BSS void (*g_task2_fn)(uint32_t);
 ZV_SAVED_BSS int g_split_active;

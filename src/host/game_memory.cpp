@@ -3,7 +3,8 @@
 #include "cartridge/rom.h"
 #include "host/state_section.h"
 
-ZV_SAVED_BSS uint8_t g_ram[k_ram_size];
+// The sanitizer build watches both ends of game memory (host/state_section.h).
+ZV_SAVED_GUARDED(uint8_t, g_ram, k_ram_size);
 
 uint8_t bus_rd8(uint32_t address) {
   address &= 0xFFFFFF;

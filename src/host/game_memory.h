@@ -38,6 +38,12 @@ inline void ram_wr24(uint32_t index, uint32_t v) {
 //   inline constexpr RamWord refresh_counter{0x00BA};
 //   refresh_counter = refresh_counter + 1;
 // Index is the offset in g_ram: $7E:xxxx is xxxx, $7F:xxxx is $1xxxx.
+// Copying a location copies which location it is; assigning one to another copies its
+// value, as the console's loads and stores did. clang calls that pairing deprecated.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-copy-with-user-provided-copy"
+#endif
 struct RamByte {
   uint32_t index;
   operator uint8_t() const { return g_ram[index]; }
@@ -74,6 +80,9 @@ struct RamLong {
   const RamLong& operator=(uint32_t v) const { ram_wr24(index, v); return *this; }
   const RamLong& operator=(const RamLong& o) const { return *this = uint32_t(o); }
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // The console's bus decoding: banks $7E/$7F are game memory, the low 8 KiB of banks
 // $00-$3F and $80-$BF mirror $7E:0000-$1FFF, everything else is the cartridge.

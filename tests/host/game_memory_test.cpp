@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "cartridge/rom.h"
 #include "host/game_memory.h"
 #include "host/state_section.h"
@@ -55,3 +57,19 @@ TEST(GameMemory, GameMemoryLiesInTheSavedSections) {
   EXPECT_TRUE(state_section_contains(g_ram, sizeof g_ram));
   EXPECT_TRUE(state_section_contains(&g_rom, sizeof g_rom));
 }
+
+#if defined(ZORVEK_SANITIZE)
+// The sanitizer gives arrays in the saved sections no red zones of its own; game
+// memory's guards make a read just outside it a reported fault.
+TEST(GameMemoryDeathTest, ReadsJustOutsideGameMemoryAreCaught) {
+  auto byte_at = [](long offset) { return reinterpret_cast<const uint8_t*>(uintptr_t(g_ram) + offset); };
+  EXPECT_TRUE(state_guard_poisoned(byte_at(-1)));
+  EXPECT_TRUE(state_guard_poisoned(byte_at(long(k_ram_size))));
+  EXPECT_FALSE(state_guard_poisoned(g_ram));
+  EXPECT_FALSE(state_guard_poisoned(g_ram + k_ram_size - 1));
+  const volatile uint8_t* ram = g_ram;
+  volatile long past_end = long(k_ram_size), before_start = -1;
+  EXPECT_DEATH(std::printf("%d\n", ram[past_end]), "use-after-poison");
+  EXPECT_DEATH(std::printf("%d\n", ram[before_start]), "use-after-poison");
+}
+#endif
