@@ -1,9 +1,5 @@
 // The reference picture reader of --compare on any bytes as the PNG file. A picture it
-// accepts fills exactly the 256x224 pixels asked for.
-//
-// Built once the presentation offers the reader as a function of its own
-// (present_read_png in screens/present.h); fuzz/CMakeLists.txt leaves the target out
-// until then.
+// accepts fills exactly the 256x224 RGB pixels asked for, and nothing past them.
 #include <vector>
 
 #include "screens/present.h"
@@ -25,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_write_file(path, data, size);
   // One row more than the picture, marked: a reader that writes past the picture
   // changes the mark (the sanitizer sees writes past the whole buffer).
-  std::vector<uint32_t> pixels((k_height + 1) * k_width, 0xDEADBEEF);
-  bool read = false;
-  fuzz_unless_fatal([&] { read = present_read_png(path.c_str(), pixels.data(), k_width, k_height); });
-  for (int i = k_width * k_height; i < (k_height + 1) * k_width; i++)
-    if (pixels[i] != 0xDEADBEEF) fuzz_fail("the reader wrote past the picture (read: %d)", int(read));
+  constexpr size_t k_picture_bytes = size_t(k_width) * k_height * 3;
+  std::vector<uint8_t> rgb(k_picture_bytes + size_t(k_width) * 3, 0xA5);
+  int read = -1;
+  fuzz_unless_fatal([&] { read = present_read_png(path.c_str(), rgb.data(), k_width, k_height); });
+  for (size_t i = k_picture_bytes; i < rgb.size(); i++)
+    if (rgb[i] != 0xA5) fuzz_fail("the reader wrote past the picture (result %d)", read);
   return 0;
 }

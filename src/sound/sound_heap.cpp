@@ -4,7 +4,7 @@
 
 #include "host/state_section.h"
 
-alignas(16) ZV_SAVED_BSS static uint8_t s_heap[k_sound_heap_size];
+ZV_SAVED_GUARDED_STATIC(uint8_t, s_heap, k_sound_heap_size);
 ZV_SAVED_BSS static size_t s_heap_top;
 ZV_SAVED_BSS static size_t s_heap_last;   // start of the last block handed out
 

@@ -9,7 +9,7 @@
 #include "sound/sequencer.h"
 #include "sound/sound_heap.h"
 
-ZV_SAVED_BSS SoundSlot g_samples[k_sound_slots];
+ZV_SAVED_GUARDED(SoundSlot, g_samples, k_sound_slots);
 ZV_SAVED_BSS uint8_t* g_songs;
 ZV_SAVED_BSS uint32_t g_songs_size;
 ZV_SAVED_BSS uint8_t* g_instruments;
