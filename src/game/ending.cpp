@@ -43,6 +43,12 @@ void cell_put(uint16_t column, uint16_t row, uint16_t word) {
   ram_wr16(at, word);
 }
 
+// The scripts end with a command; one that runs on past its room stops here.
+void script_read(uint16_t bytes) {
+  if (script_left < bytes) port_fatal("the ending's script runs past its room without reaching its end");
+  script_left = uint16_t(script_left - bytes);
+}
+
 uint16_t text_blank() { return uint16_t(k_ending_text_base | ' '); }
 
 // The end of every script: the picture fades, the credits play with their own music,
@@ -112,8 +118,10 @@ void frame_common(bool third) {
 uint16_t ending_difficulty() { return uint16_t((game_mode & k_mode_level) / k_mode_level_one); }
 
 void ending_script_choose() {
-  uint32_t script = k_ending_scripts[ending_difficulty() & 3];
+  uint16_t level = ending_difficulty() & 3;
+  uint32_t script = k_ending_scripts[level];
   script_at = script ? offset_of(script) : 0;
+  script_left = script ? k_ending_script_room[level] : 0;
   script_wait = 0;
   script_done = 0;
   text_column = k_ending_text_first_column;
@@ -134,6 +142,7 @@ void ending_text_step() {
     }
     return;
   }
+  script_read(1);
   uint8_t byte = rom_byte(k_ending_script_bank | script_at);
   script_at = uint16_t(script_at + 1);
   switch (byte) {
@@ -151,6 +160,7 @@ void ending_text_step() {
       text_row = uint16_t((text_row + 1) % k_ending_text_rows);
       return;
     case '$': {
+      script_read(2);
       uint16_t handler = rom_word(k_ending_script_bank | script_at);
       script_at = uint16_t(script_at + 2);
       ending_command(handler);
@@ -179,7 +189,7 @@ void ending_text_line() {
   uint32_t at = k_ending_script_bank | credits_line_at;
   uint32_t length = 0;
   while (rom_byte(at + length) != 0) {
-    if (++length > k_credits_line_max) port_fatal("$8A:D3E0: a credits line longer than the screen");
+    if (++length > k_credits_line_max) port_fatal("the credits text: a line longer than the screen");
   }
   uint16_t column = uint16_t((k_map_columns - length) / 2);
   for (uint32_t i = 0; i < length; i++) {
@@ -223,7 +233,7 @@ void ending_credits() {
       fade_out_start(k_fade_out_slow);
       continue;
     }
-    if (++lines > k_credits_lines_max) port_fatal("$8A:D3A2: the credits text without its end mark");
+    if (++lines > k_credits_lines_max) port_fatal("the credits text: no end mark within its lines");
     ending_text_line();
   } while (!(ending && fade_black()));
 }

@@ -355,7 +355,7 @@ void intro_screen_load() {
   for (uint32_t i = 0; i < k_intro_move_tables * k_intro_move_bytes; i++) g_ram[k_moves + i] = rom_byte(k_intro_moves + i);
   if (unpack(k_intro_halves_block, k_bank_7e, uint16_t(k_intro_halves)) != k_intro_halves_bytes ||
       unpack(k_intro_slices_block, k_bank_7e, uint16_t(k_intro_slices)) != k_intro_slices_bytes)
-    platform_unported("the intro's picture blocks at another size than measured");
+    port_fatal("the intro's picture blocks unpack to another size than measured");
   hide_all_sprites();
   star_layers_init();
   uint32_t script = zorvek_rom(k_intro_script);
@@ -466,12 +466,12 @@ void horizon_load() {
   uint8_t flags = track_flags();
   if (!(flags & k_title_flag_horizon)) return;
   uint32_t record = k_horizon_table + k_horizon_record * (flags >> 4);
-  uint32_t tiles = rom_long(record), map = rom_long(record + 3);
+  uint32_t tiles = zorvek_rom(rom_long(record)), map = zorvek_rom(rom_long(record + 3));
   decompress_to_vram(k_dp, bank_of(tiles), offset_of(tiles), k_horizon_tiles_vram);
   decompress(k_dp, bank_of(map), offset_of(map), k_bank_7f, 0, nullptr);
-  // Map rows 16-23, then 24-31: the band shows rows 20-27.
-  upload_vram_now(uint16_t(k_horizon_map_vram + 16 * 32), k_bank_7f, 0, k_horizon_piece_bytes);
-  upload_vram_now(uint16_t(k_horizon_map_vram + 24 * 32), k_bank_7f, k_horizon_piece_bytes, k_horizon_piece_bytes);
+  for (uint16_t k = 0; k < 2; k++)
+    upload_vram_now(uint16_t(k_horizon_map_vram + 32 * k_horizon_piece_rows[k]), k_bank_7f,
+                    uint16_t(k * k_horizon_piece_bytes), k_horizon_piece_bytes);
 }
 
 // The sky: the first 127 lines from P, the rest from P + 512, a colour word a line
@@ -592,6 +592,7 @@ void title_bob() {
   }
   bob_offset = word;
   bob_index = uint16_t(bob_index + 2);
+  if (bob_index > 2 * k_bob_list_max) port_fatal("the title's bob list: no end mark within its words");
 }
 
 }  // namespace
@@ -617,7 +618,7 @@ void scene_step() {
     }
     return;
   }
-  platform_unported("$80:82C4: the title scene in a state past its table");
+  port_fatal("the title scene in a state past its table");
 }
 
 void title_screen_load() {

@@ -135,10 +135,12 @@ inline constexpr TitleObjects k_title_objects_plain = {0xA071, 352, 2048};
 inline constexpr uint16_t k_title_plane_colours = 0x8114;    // 15 words in the pack: the plane's colours 1-15
 inline constexpr uint16_t k_title_m7_tiles = 0x8633;         // 6,336 bytes in the pack
 inline constexpr uint16_t k_title_m7_tiles_bytes = 6336;
-// The horizon band: a table of one record a horizon ({tiles block, map block, colours
-// in game memory}), indexed by the track's horizon number, the flag byte's bits 4-7.
-// Its tiles (at most 8,192 bytes) go to BG tile 766 on; its map's two 512-byte pieces
-// (map rows 20-23 and 24-27) to the band's map.
+// The horizon band: a table of one record a horizon ({long address of its packed
+// tiles, long address of its packed map, word: where its 16 colours lie in $7E}),
+// indexed by the track's horizon number, bits 4-7 of its flag byte. The tiles (at most
+// 8,192 bytes, 4 bits a pixel) go to BG tile 766 on; the map unpacks at $7F:0000 to
+// 1,024 bytes, sent as two 512-byte pieces to map rows 16-23 and 24-31 of the band's
+// 32 x 32 map (the band shows rows 20-27).
 inline constexpr uint32_t k_horizon_table = 0x9FC2C0;
 inline constexpr uint32_t k_horizon_tiles_block = 0x9FC400;    // the test cartridge's one horizon
 inline constexpr uint32_t k_horizon_map_block = 0x9FC600;
@@ -146,6 +148,7 @@ inline constexpr uint32_t k_horizon_record = 8;              // long tiles, long
 inline constexpr uint16_t k_horizon_tiles_vram = 0x2FE0;     // tile 766 of 4 bits a pixel
 inline constexpr uint16_t k_horizon_map_vram = 0x7800;       // a 32 x 32 map
 inline constexpr uint16_t k_horizon_piece_bytes = 512;
+inline constexpr uint16_t k_horizon_piece_rows[2] = {16, 24};
 inline constexpr uint32_t k_horizon_tiles_max = 8192;
 inline constexpr uint16_t k_horizon_band_w = 0xFFF7;         // the band's vertical scroll: row 20 at line 169
 // The sky: two colours blended down the 224 lines.
@@ -155,6 +158,7 @@ inline constexpr uint16_t k_sky_bottom = 0x7E73;
 // $843D on; a $8000 word ends the list (back to the start).
 inline constexpr uint32_t k_bob_list = 0x9FC2E0;
 inline constexpr uint16_t k_bob_end = 0x8000;
+inline constexpr uint16_t k_bob_list_max = 32;               // words before the end mark, at most
 // The scene's states, as their routines' offsets in bank $80.
 inline constexpr uint16_t k_state_glide = 0x82CA;
 inline constexpr uint16_t k_state_slow = 0x82EC;
@@ -171,6 +175,8 @@ inline constexpr uint16_t k_title_end_wait = 8;
 // ---- the ending and the credits ------------------------------------------------
 inline constexpr uint32_t k_ending_setup = 0x8ADBA7;
 inline constexpr uint32_t k_ending_scripts[4] = {0x8AFC75, 0x8AFD69, 0x8AFEC7, 0};   // level 3: none
+// The bytes each script has before the next table: a script must reach its end in them.
+inline constexpr uint16_t k_ending_script_room[3] = {244, 350, 313};
 inline constexpr uint16_t k_ending_cmd_scene1 = 0xD186;
 inline constexpr uint16_t k_ending_cmd_scene2 = 0xD269;
 inline constexpr uint16_t k_ending_cmd_wait = 0xD5EE;

@@ -67,6 +67,7 @@ inline constexpr RamWord script_wait{0x0154};
 inline constexpr RamWord step_counter{0x0156};     // a script step every other refresh
 inline constexpr RamWord fixed_colour{0x015E};
 inline constexpr RamWord script_done{0x016C};
+inline constexpr RamWord script_left{0x016E};      // bytes of the script's room not read yet
 inline constexpr RamWord credits_scroll{0x0170};   // the credits' layer, in pixels
 inline constexpr RamWord credits_line_at{0x0172};  // next line of the credits text, in bank $8A
 inline constexpr RamWord credits_row{0x0174};      // next map row the credits write

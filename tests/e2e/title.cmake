@@ -37,3 +37,9 @@ add_test(NAME e2e.ending.press_at_the_button_wait
 add_test(NAME e2e.intro.phases_in_order
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/title_check.py intro $<TARGET_FILE:zorvek-test>
           ${ZORVEK_TEST_CARTRIDGE})
+# A state saved and loaded in the middle of each gives the same refreshes again.
+foreach(screen title intro)
+  zorvek_e2e(${screen}.state_test zorvek-test
+    CHECKS --stdout "^state test: PASS"
+    ARGS --frames 800 --fast --state-test 300 400 --screen ${screen} ${ZORVEK_TEST_CARTRIDGE})
+endforeach()

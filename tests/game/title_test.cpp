@@ -237,6 +237,11 @@ TEST_F(EndingScript, LevelsChooseTheirScripts) {
   EXPECT_EQ(script_done, 0);
 }
 
+TEST_F(EndingScript, AScriptWithoutItsEndStopsAtItsRoom) {
+  EXPECT_EXIT(run_script(std::string(244, 'A'), 245), testing::ExitedWithCode(1),
+              "the ending's script runs past its room without reaching its end");
+}
+
 TEST_F(EndingScript, AJumpPastTheCommandsIsFatal) {
   EXPECT_EXIT(run_script("A$\x12\x34", 2), testing::ExitedWithCode(1),
               "the ending's script, a jump past its commands");

@@ -81,7 +81,7 @@ void build_title(CartImage& cart) {
   constexpr int k_horizon_tiles = 24;
   std::vector<uint8_t> tiles = assets_gen::motif_tiles(k_horizon_tiles, 4, 6, 3);
   std::vector<uint8_t> map = assets_gen::map_words(32, 16, [](int x, int y) {
-    int row = y + 16;
+    int row = y + k_horizon_piece_rows[0];
     if (row < 20 || row > 27) return uint16_t(0);
     return uint16_t(0x3C00 | (766 + (x + 3 * row) % k_horizon_tiles));
   });
@@ -141,7 +141,7 @@ void build_intro(CartImage& cart) {
   cart_place(cart, k_intro_fade_green, words(16, [](int k) { return uint16_t(31 - k); }));
   cart_place(cart, k_intro_fade_blue, words(16, [](int k) { return uint16_t(8 + k); }));
   cart_place(cart, k_intro_title_colours, words(16, [](int k) { return cart_bgr555(unsigned(31 - k), unsigned(k * 2), 20); }));
-  cart_place_word(cart, k_intro_band_offset, 183);
+  cart_place_word(cart, k_intro_band_offset, 0xFFFF);   // the band from map row 23: offset 0
   // Moves: pan steps (H, V), cycle deltas, settle, drop and count steps, the stars'
   // spread, a spare table.
   std::vector<uint8_t> moves(k_intro_move_tables * k_intro_move_bytes, 0);
