@@ -11,6 +11,7 @@
 #include "game/title.h"
 #include "game/title_measured.h"
 #include "game/title_ram.h"
+#include "game/wipe.h"
 #include "support/cartridge_fixture.h"
 
 namespace {
@@ -74,6 +75,39 @@ TEST_F(Title, ScatteredStarsMultiplyAsTheConsoleDoes) {
   for (uint32_t k = 0; k < k_scatter_stars; k++) largest = std::max<int16_t>(largest, int16_t(uint16_t(scatter_x(k))));
   EXPECT_GT(largest, 0);
   EXPECT_LE(largest, 16256);
+}
+
+TEST_F(Title, LayeredStarsDriftAndComeBackAtTheRight) {
+  star_layers_init();
+  uint32_t total = 0;
+  for (const StarLayer& layer : k_star_layers) total += layer.stars;
+  ASSERT_EQ(star_count, total);
+  for (uint32_t n = 0; n < total; n++) ASSERT_LT(star(n).y(), k_star_height_limit) << n;
+  // The first star moves by its layer's speed; one too close to the left edge comes
+  // back at the right at a new height inside the field.
+  star(0).x() = 0x8000;
+  star(1).x() = 0x0010;
+  star_layers_move();
+  EXPECT_EQ(star(0).x(), 0x8000 - k_star_layers[0].speed);
+  EXPECT_EQ(star(1).x(), 0xFF00);
+  EXPECT_LT(star(1).y(), k_star_height_limit);
+  // Drawn from slot 64 on with the table's tiles, lowered by the offset.
+  stars_draw(0, 4);
+  EXPECT_EQ(g_ram[text_ram::k_oam_low + 4 * 64], 0x7F);
+  EXPECT_EQ(g_ram[text_ram::k_oam_low + 4 * 64 + 1], (star(0).y() >> 8) + 4);
+  EXPECT_EQ(ram(text_ram::k_oam_low + 4 * 64 + 2, 2), Bytes({rom_byte(k_star_sprites), rom_byte(k_star_sprites + 1)}));
+}
+
+TEST_F(Title, WipeShutsAndOpensAColumnAStep) {
+  unsigned steps = 0;
+  while (!wipe_columns_step(true) && steps < 100) steps++;
+  EXPECT_EQ(steps + 1, k_wipe_columns);
+  EXPECT_EQ(wipe_shut, k_wipe_columns);
+  EXPECT_TRUE(wipe_columns_step(true)) << "stays shut";
+  steps = 0;
+  while (!wipe_columns_step(false) && steps < 100) steps++;
+  EXPECT_EQ(steps + 1, k_wipe_columns);
+  EXPECT_EQ(wipe_shut, 0);
 }
 
 TEST_F(Title, TurnReadsTheSineTableTwice) {
