@@ -194,8 +194,6 @@ void bands_merge(const BandsView& view) {
 void race_bands_merge() { bands_merge(k_bands_views[0]); }
 void race_bands_merge2() { bands_merge(k_bands_views[1]); }
 
-// Not converted yet: reaching one of these ends the run with a message naming it.
-void nmi_race_full() { platform_unported("nmi_race_full"); }
 // q = 65536 / scale by restoring division, kept to 8 bits: a scale of 256 or less
 // (the zoom factor reaches 0) gives 256, the plane at its natural size.
 void inverse_scale(uint16_t record) {
@@ -214,3 +212,6 @@ void inverse_scale(uint16_t record) {
   ram_wr16(uint32_t(record) + title_ram::k_record_inverse, uint16_t(q));
   ram_wr16(uint32_t(record) + title_ram::k_record_inverse_42, uint16_t(q * 42));
 }
+
+// Not converted yet: reaching one of these ends the run with a message naming it.
+void nmi_race_full() { platform_unported("nmi_race_full"); }
