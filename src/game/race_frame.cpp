@@ -10,6 +10,7 @@
 #include "game/coproc_ram.h"
 #include "game/race_frame_ram.h"
 #include "game/platform.h"
+#include "game/title_ram.h"
 
 using namespace race_frame_ram;
 
@@ -193,6 +194,24 @@ void bands_merge(const BandsView& view) {
 void race_bands_merge() { bands_merge(k_bands_views[0]); }
 void race_bands_merge2() { bands_merge(k_bands_views[1]); }
 
+// q = 65536 / scale by restoring division, kept to 8 bits: a scale of 256 or less
+// (the zoom factor reaches 0) gives 256, the plane at its natural size.
+void inverse_scale(uint16_t record) {
+  uint32_t scale = ram_rd16(uint32_t(record) + title_ram::k_record_scale);
+  uint32_t q = 256;
+  if (scale > 256) {
+    uint32_t remainder = 0x10000;
+    q = 0;
+    for (int bit = 8; bit >= 0; bit--) {
+      if (remainder >= (scale << bit)) {
+        remainder -= scale << bit;
+        q |= 1u << bit;
+      }
+    }
+  }
+  ram_wr16(uint32_t(record) + title_ram::k_record_inverse, uint16_t(q));
+  ram_wr16(uint32_t(record) + title_ram::k_record_inverse_42, uint16_t(q * 42));
+}
+
 // Not converted yet: reaching one of these ends the run with a message naming it.
 void nmi_race_full() { platform_unported("nmi_race_full"); }
-void inverse_scale(uint16_t) { platform_unported("inverse_scale"); }

@@ -8,3 +8,7 @@ void results_screen();
 void results_nmi_none();
 void ticker_screen();
 void slot_order_fill();
+// A confirmation on pad 1 or 2 starts the fade-out; the _once form takes at most one
+// ($018C).
+void fade_out_on_confirm();
+void fade_out_on_confirm_once();

@@ -4,8 +4,8 @@
   boot_check.py {cold-europe|warm} PROGRAM USA_CARTRIDGE [EUROPEAN_CARTRIDGE]
 
 cold-europe: all memory zero on the European cartridge: the persistent block comes from
-  the cartridge's defaults, the European boot screen shows, and the run ends at the
-  title card, which is not converted yet. Game memory is checked during the boot screen.
+  the cartridge's defaults, the European boot screen shows, then the title card and the
+  intro, and the boot returns. Game memory is checked during the boot screen.
 warm: a game memory image with a sealed persistent block and a backup, and noise
   everywhere else: the boot keeps the block (restored from the backup), clears the rest
   and returns after loading the first sound set. Game memory is checked at the refresh
@@ -49,14 +49,13 @@ def common_checks(m):
 
 
 def cold_europe(program, usa, europe, work):
-    code, out, err = run(program, ['--frames', '400', '--screen', 'boot', '--wram-out', '100', 'boot.bin', europe],
+    code, out, err = run(program, ['--frames', '2500', '--screen', 'boot', '--wram-out', '100', 'boot.bin', europe],
                          work)
-    check(code == 1, f'exit code {code}, expected 1')
-    m_fatal = re.search(r'^FATAL \(frame (\d+)\): the game reached title_card_show, which is not converted yet$',
-                        err, re.M)
-    check(m_fatal is not None, 'the run ends at the title card')
-    # The boot screen lasts 180 refreshes and its fade-out 30 more before the title card.
-    check(m_fatal is None or int(m_fatal.group(1)) >= 210, 'the title card comes after the boot screen')
+    check(code == 0, f'exit code {code}, expected 0: {err}')
+    returned = re.search(r'^screen boot returned at frame (\d+) ', out, re.M)
+    check(returned is not None, 'the boot returns after the title card and the intro')
+    # The boot screen lasts 180 refreshes and its fade-out 30 more; the title card 270.
+    check(returned is None or int(returned.group(1)) >= 210 + 270, 'the title card comes after the boot screen')
     m = open(os.path.join(work, 'boot.bin'), 'rb').read()
     defaults = open(usa, 'rb').read()[DEFAULTS:DEFAULTS + 122]
     common_checks(m)
