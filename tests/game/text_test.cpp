@@ -358,13 +358,15 @@ TEST_F(MessageBandTest, PaletteBytesColourTheCharactersAfterThem) {
   EXPECT_EQ(lower_cell(6), 0x2000 | 0x0400 | 1);   // $81: $04
 }
 
-// Every palette a byte of $80 and up can name: (byte x 4) & $1C in the high byte.
+// Every palette a byte of $80 and up can name: (byte x 4) & $1C in the high byte. (The
+// lower row's words leave bit 12 clear, so all three palette bits show there.)
 TEST_F(MessageBandTest, PaletteBytesNameAllEightPalettes) {
   band_message = 10;
   text_centred_line();
-  EXPECT_EQ(upper_cell(5), 0x1000 | 0x1C00 | 0);   // $87
-  EXPECT_EQ(upper_cell(6), 0x1000 | 0x1400 | 1);   // $85
-  EXPECT_EQ(lower_cell(7), 0x2000 | 2);            // $88: palette 0 again
+  EXPECT_EQ(lower_cell(5), 0x2000 | 0x1C00 | 0);   // $87
+  EXPECT_EQ(lower_cell(6), 0x2000 | 0x1400 | 1);   // $85
+  EXPECT_EQ(upper_cell(7), 0x1000 | 2);            // $88: palette 0 again
+  EXPECT_EQ(lower_cell(7), 0x2000 | 2);
 }
 
 // A message longer than the band starts in its first cell and keeps to its 13 cells:
