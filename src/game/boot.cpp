@@ -281,7 +281,7 @@ unsigned top_after_title() {
   if (current_track == 255) {
     ending_run(0);
     clear_dp_scratch();
-    if ((game_mode & k_mode_level) < 2 * k_mode_level_one) game_mode = uint16_t(game_mode + k_mode_level_one);
+    champ_level_raise();
     return k_after_title_finished;
   }
   race_track = current_track;
@@ -301,8 +301,16 @@ unsigned top_after_title() {
   return k_after_title_failed;
 }
 
+void champ_level_raise() {
+  if ((game_mode & k_mode_level) < 2 * k_mode_level_one) game_mode = uint16_t(game_mode + k_mode_level_one);
+}
+
 unsigned player_in_top5() {
   slot_order_fill();
+  return standings_top5_check();
+}
+
+unsigned standings_top5_check() {
   clear_ram(k_system_points, k_system_points + 2 * k_car_count - 1);
   uint16_t mode = game_mode;
   bool second_player_counts = (mode & k_mode_series) != 0 && ((mode >> 4) & 3) != 1;

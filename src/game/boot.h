@@ -30,9 +30,15 @@ enum : unsigned { k_after_options_restart = 0, k_after_options_demo = 1, k_after
 enum : unsigned { k_after_title_finished = 0, k_after_title_next_race = 1, k_after_title_failed = 2 };
 unsigned top_after_options();
 unsigned top_after_title();
+// After a finished championship the next one is a level harder, up to level 2.
+void champ_level_raise();
 
 // 0 when a human player is among the first five of the standings, 1 when none is.
+// standings_top5_check is the same once the standings order at $0D00 is filled: player
+// 2's car counts unless the mode is the one-player championship (low nibble 0) or
+// names one player (bits 4-5 = 1).
 unsigned player_in_top5();
+unsigned standings_top5_check();
 void two_player_last_screen();
 void demo_track_pick();
 

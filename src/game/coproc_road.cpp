@@ -22,6 +22,11 @@ inline constexpr int k_camera_height = 51;           // screen line of the road 
 inline constexpr int k_lowest_line = -165;           // the road reaches up to screen line 4
 inline constexpr int k_screen_line_0 = 168;          // screen line of road line 0
 inline constexpr int k_window_lines = 216;           // screen lines 4-219
+// The colour cycle pointer's two stops, 17 bytes apart in bank $83; the pointer is kept
+// as the loaded release's address, so both stops go through the release map.
+inline constexpr uint32_t k_colour_cycle_first = 0x83A411;
+inline constexpr uint32_t k_colour_cycle_last = 0x83A422;
+inline constexpr uint16_t k_colour_cycle_step = 17;
 
 // Buffers by the parity of $00B4: the raster work reads one half while the frame
 // writes the other.
@@ -310,7 +315,9 @@ void road_rows_stream() {
   }
 
   uint16_t cycle = colour_cycle;
-  colour_cycle = uint16_t(cycle >= 0xA422 ? 0xA411 : cycle + 17);
+  uint16_t first = uint16_t(zorvek_rom(k_colour_cycle_first));
+  uint16_t last = uint16_t(zorvek_rom(k_colour_cycle_last));
+  colour_cycle = uint16_t(cycle >= last ? first : cycle + k_colour_cycle_step);
 }
 
 namespace {

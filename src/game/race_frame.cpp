@@ -135,11 +135,18 @@ void build_half(const ScrollHalf& half) {
 
 void scroll_tables_build() {
   // The frame writes the half of each double-buffered table the refresh work is not
-  // showing, chosen by the buffer parity as the road's own tables are.
+  // showing. The pairs' words trade places from one frame to the next; they are written
+  // from the buffer parity, which flips with every frame taken, so they agree with the
+  // road's own tables from a race's first frame on.
   int half = coproc_ram::buffer_parity != 0;
-  bg1_list = k_bg1_list_end[half];
-  bg2_list = k_bg2_list_end[half];
+  bg1_list_end = k_bg1_list_end[half];
+  bg1_list_end_shown = k_bg1_list_end[!half];
+  bg2_list_end = k_bg2_list_end[half];
+  bg2_list_end_shown = k_bg2_list_end[!half];
   backdrop_offset = k_backdrop_half[half];
+  backdrop_offset_shown = k_backdrop_half[!half];
+  bg1_list = bg1_list_end;
+  bg2_list = bg2_list_end;
   build_half(k_halves0[0]);
   build_half(k_halves0[1]);
 }

@@ -10,8 +10,14 @@ using namespace shared_ram;
 // Scroll lists. While a list is built its word holds the list's end; afterwards its start.
 inline constexpr RamWord bg1_list{0x00D0};
 inline constexpr RamWord bg2_list{0x00D2};
+// The double-buffered words in pairs: the half this frame writes, then the half the
+// refresh work shows. The two words of each pair trade places every frame.
 inline constexpr RamWord backdrop_offset{0x00E0};          // this frame's half of the backdrop words
 inline constexpr RamWord backdrop_offset_shown{0x00E2};    // the half the refresh work writes
+inline constexpr RamWord bg1_list_end{0x1E2E};             // where this frame's BG1 list ends
+inline constexpr RamWord bg1_list_end_shown{0x1E30};
+inline constexpr RamWord bg2_list_end{0x1E32};
+inline constexpr RamWord bg2_list_end_shown{0x1E34};
 inline constexpr uint32_t bg1_backdrop = 0x1536;           // backdrop band: horizontal, then vertical word
 inline constexpr uint32_t bg2_backdrop = 0x1556;
 inline constexpr RamWord camera_height = player1.camera_height();

@@ -21,6 +21,8 @@ constexpr uint32_t k_menu_glyph_widths = 0x8087B8;
 constexpr unsigned k_digit_glyph = 52;
 constexpr unsigned k_point_glyph = 65;
 constexpr unsigned k_space_width = 6;
+constexpr unsigned k_bar_pieces = 8;
+constexpr unsigned k_bar_piece_width = 8;
 
 uint32_t low_table(const SpriteContext& c) {
   uint16_t t = c.table();
@@ -256,6 +258,17 @@ uint16_t sprite_number_point_right(uint32_t ctx, uint16_t value, uint16_t pos) {
   uint16_t pen = sprite_number_point(ctx, value, pos);
   shift_sprites(c, first, right_shift(pos, pen));
   return pen;
+}
+
+uint16_t sprite_bar8(uint32_t ctx, uint16_t offset) {
+  SpriteContext c{ctx};
+  uint16_t tile = uint16_t(c.tile_base() + offset);
+  for (unsigned i = 0; i < k_bar_pieces; i++) {
+    unsigned x = c.pen_x() + k_bar_piece_width * i;
+    put_sprite(c, uint8_t(x), c.pen_y(), tile, false, x > 255);
+  }
+  c.pen_x() = uint8_t(c.pen_x() + k_bar_pieces * k_bar_piece_width);
+  return c.pen();
 }
 
 uint32_t sprite_group_list(uint32_t ctx, uint32_t list, uint32_t offset, bool large) {

@@ -32,6 +32,11 @@ uint16_t sprite_number_centered(uint32_t ctx, uint32_t value, uint16_t pos);
 uint16_t sprite_number_point(uint32_t ctx, uint16_t value, uint16_t pos);
 uint16_t sprite_number_point_right(uint32_t ctx, uint16_t value, uint16_t pos);
 
+// An eight-sprite bar: eight small sprites side by side from the context's pen, 8 pixels
+// apart, each with the tile word tile base + offset; pieces past X 255 get X bit 8 (off
+// the right edge) rather than wrapping to the left. Returns the pen after the bar.
+uint16_t sprite_bar8(uint32_t ctx, uint16_t offset);
+
 // A picture from a list of 6-byte entries: its large sprites, then the list after the
 // end marker as small sprites.
 void sprite_group(uint32_t ctx, uint32_t list);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "game/boot.h"
 #include "game/boot_ram.h"
@@ -170,6 +171,79 @@ TEST_F(Boot, DemoTrackPick) {
     demo_track_pick();
     EXPECT_EQ(ram_rd16(0x047B), c.track) << std::hex << c.mode << " " << c.state;
     EXPECT_EQ(demo_race, 0xFF);
+  }
+}
+
+// A finished championship raises the level (bits 8-9 of the mode word) up to 2 and
+// leaves the other bits alone.
+TEST_F(Boot, LevelRisesUpToTwo) {
+  struct Case { uint16_t before, after; };
+  static const Case k_cases[] = {
+      {0x0010, 0x0110}, {0x0110, 0x0210}, {0x0210, 0x0210}, {0x0513, 0x0613}, {0x1633, 0x1633},
+  };
+  for (const Case& c : k_cases) {
+    game_mode = c.before;
+    champ_level_raise();
+    EXPECT_EQ(game_mode, c.after) << std::hex << c.before;
+  }
+}
+
+// Whether a human player is among the first five of the standings (car numbers, best
+// first, as words at $0D00); the system points at $041C-$0443 are cleared on the way.
+TEST_F(Boot, HumanPlayerAmongTheFirstFive) {
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    int place0, place1;   // where cars 0 and 1 stand (0 = first)
+    unsigned result;
+  };
+  static const Case k_cases[] = {
+      {"player 1 fifth", 0x0010, 4, 10, 0},
+      {"player 1 sixth", 0x0010, 5, 10, 1},
+      {"player 2 first, one-player championship", 0x0030, 7, 0, 1},
+      {"player 2 first, split race of two", 0x0031, 7, 0, 0},
+      {"player 2 first, a mode naming one player", 0x0011, 7, 0, 1},
+      {"player 2 fifth, VS series", 0x0032, 5, 4, 0},
+      {"player 2 sixth, VS series", 0x0032, 6, 5, 1},
+  };
+  for (const Case& c : k_cases) {
+    std::memset(g_ram, 0, k_ram_size);
+    for (uint32_t k = 0; k < 20; k++) ram_wr16(0x0D00 + 2 * k, uint16_t(k + 2));
+    ram_wr16(0x0D00 + 2 * c.place0, 0);
+    ram_wr16(0x0D00 + 2 * c.place1, 1);
+    std::memset(g_ram + 0x041C, 0x55, 42);
+    game_mode = c.mode;
+    EXPECT_EQ(standings_top5_check(), c.result) << c.name;
+    EXPECT_EQ(ram(0x041C, 40), Bytes(40, 0)) << c.name;
+    EXPECT_EQ(g_ram[0x0444], 0x55) << c.name;
+  }
+}
+
+// After a championship race's title sequence: the list's end shows the ending, a track
+// of the same system goes on to the championship screen, and a finished system asks
+// the standings only when the cheat does not already let the players go on. The
+// screens are not converted yet: each branch is known by the first one it reaches.
+TEST_F(Boot, AfterTheTitleSequence) {
+  put_rom(0x84A240 + 3, {5});
+  put_rom(0x84A240 + 4, {6});
+  struct Case {
+    const char* name;
+    uint16_t track, cheats;
+    const char* reached;
+  };
+  static const Case k_cases[] = {
+      {"the list finished", 255, 0, "ending_run"},
+      {"the same system", 3, 0, "champ_screen"},
+      {"the system over", 4, 0, "slot_order_fill"},
+      {"the system over with the cheat", 4, 1, "password_show"},
+  };
+  for (const Case& c : k_cases) {
+    last_system = 5;
+    current_track = c.track;
+    cheat_bits = c.cheats;
+    EXPECT_EXIT(top_after_title(), testing::ExitedWithCode(1),
+                std::string("the game reached ") + c.reached + ", which is not converted")
+        << c.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
 #include "game/race_frame_ram.h"
+#include "game/release_map_fixture.h"
 
 namespace {
 
@@ -135,6 +136,49 @@ TEST_F(RoadFrame, CurveAndTheCarsFractionByHand) {
   EXPECT_EQ(w(horizon_drift.index), -8);
 }
 
+// The horizon's drift is the curve x -1024 / 65536 rounded to the nearest, halves upward.
+TEST_F(RoadFrame, HorizonDriftRoundsToTheNearest) {
+  struct Case { int16_t curve, drift; };
+  const Case k_cases[] = {{32, 0}, {96, -1}, {-96, 2}, {160, -2}, {-31, 0}, {-33, 1}};
+  for (const Case& c : k_cases) {
+    prepare();
+    ring_fill(ring_curve, c.curve);
+    road_rows_project();
+    EXPECT_EQ(w(horizon_drift.index), c.drift) << c.curve;
+  }
+}
+
+// Each row reads the height change and curve of the entry ahead of it and the width and
+// colours of its own entry: one value on one entry of the ring shows which row took it.
+// The car stands at the start of row 0, so row k's own entry is k - 1.
+TEST_F(RoadFrame, RowsReadTheirOwnAndTheNextRingEntries) {
+  // Curve 256 on entry 1: dx gains 65536 after row 1, so the road x is 0, 1, 2, 3.
+  ring_fill(ring_curve, 0);
+  ram_wr16(ring_curve + 2, 256);
+  // Height change 512 on entry 2: dy gains 2 lines after row 2, so y is 51, 51, 53, 55.
+  ram_wr16(ring_height + 4, 512);
+  // Width 10 on entry 0 moves row 1's one line only: -29 + 10, the lines above keep -29 and -32.
+  ram_wr16(ring_width, 10);
+  // Unfaded colours: entry 0 names the white row, entry 1 the red one at colour_rows + 8.
+  track_setting = 0x8000;
+  ram_wr16(ring_colour + 2, 8);
+  for (int i = 0; i < 4; i++) ram_wr16(colour_rows + 8 + 2 * i, 0x001F);
+  road_rows_project();
+
+  const int16_t k_x[4] = {0, 1, 2, 3}, k_y[4] = {51, 51, 53, 55};
+  for (int k = 1; k <= 4; k++) {
+    EXPECT_EQ(w(rows_x + 2 * k), k_x[k - 1]) << "row " << k;
+    EXPECT_EQ(w(rows_y + 2 * k), k_y[k - 1]) << "row " << k;
+  }
+  uint32_t bottom = line_table + 0x0D7C;
+  EXPECT_EQ(w(bottom + 2), -19);
+  EXPECT_EQ(w(bottom - 4 + 2), -29);
+  EXPECT_EQ(w(bottom - 8 + 2), -32);
+  EXPECT_EQ(ram_rd16(0x2E2C - 8), 0x7FFF);       // row 1: entry 0's colours
+  EXPECT_EQ(ram_rd16(0x2E2C - 16), 0x001F);      // row 2: entry 1's
+  EXPECT_EQ(ram_rd16(0x2E2C - 16 + 6), 0x001F);
+}
+
 TEST_F(RoadFrame, CameraRiseFromTheHeightChange) {
   ring_fill(ring_height, 100);
   edge_slope = 7;
@@ -234,6 +278,39 @@ TEST_F(RoadFrame, WindowTableByHand) {
   EXPECT_EQ(colour_cycle, 0xA422);
   road_rows_stream();
   EXPECT_EQ(colour_cycle, 0xA411);
+}
+
+// The window rows read the ring entry of their own row number: limits of -120 and 120
+// on entry 2 alone make row 2 (z = 16383) aim where row 1 aims (69 and 186), so its
+// lines keep row 1's edges instead of closing in towards 99 and 156.
+TEST_F(RoadFrame, WindowRowsReadTheirOwnRingEntry) {
+  ring_fill(ring_left, -60);
+  ring_fill(ring_right, 60);
+  ram_wr16(ring_left + 4, uint16_t(-120));
+  ram_wr16(ring_right + 4, 120);
+  road_rows_project();
+  road_rows_project2();
+  road_rows_stream();
+  const uint8_t* t = g_ram + 0x2E2C;
+  const uint8_t bottom[4] = {67, 188, 67, 188}, row2[4] = {69, 186, 69, 186};
+  EXPECT_EQ(std::memcmp(t + 860, bottom, 4), 0);
+  for (int line = 0; line < 25; line++)
+    ASSERT_EQ(std::memcmp(t + 856 - 4 * line, row2, 4), 0) << "row 2, line " << line;
+}
+
+// The colour cycle pointer holds the loaded release's bank $83 addresses. On a release
+// whose bytes from $83:A400 lie $30 further on, it steps between $A441 and $A452; a
+// pointer still at a USA address steps on by 17 until it passes the release's last stop.
+TEST_F(RoadFrame, ColourCycleStepsBetweenTheReleasesStops) {
+  ReleaseMapInstall release;
+  release.install(&image_, k_release_europe, "0 1A400 0 data\n1A400 1A440 1A430 data\n1A440 100000 1A440 data\n");
+  struct Case { uint16_t before, after; };
+  const Case k_cases[] = {{0xA441, 0xA452}, {0xA452, 0xA441}, {0xA411, 0xA422}, {0xA463, 0xA441}};
+  for (const Case& c : k_cases) {
+    colour_cycle = c.before;
+    road_rows_stream();
+    EXPECT_EQ(colour_cycle, c.after) << std::hex << c.before;
+  }
 }
 
 TEST_F(RoadFrame, WindowTableStaysClosedWithoutRoadAndUnequalRoadsAreUnported) {

@@ -124,6 +124,30 @@ TEST_F(RaceFrame, BothLayersInTheFreeHalf) {
   }
 }
 
+// The double-buffered words as pairs: the half this frame writes, then the half on show.
+// From one frame to the next (the refresh work flips the parity between them) the two
+// words of each pair trade places, and the lists start below the new ends: a road-less
+// list is the head and four entries, 15 bytes.
+TEST_F(RaceFrame, DoubleBufferedWordsTradePlacesEachFrame) {
+  struct Words { uint16_t bg1_end, bg1_shown, bg2_end, bg2_shown, backdrop, backdrop_shown; };
+  const Words k_by_parity[2] = {{0x1F58, 0x1F74, 0x1F90, 0x1FAC, 0, 4}, {0x1F74, 0x1F58, 0x1FAC, 0x1F90, 4, 0}};
+  camera_height = uint16_t(-100);
+  for (uint16_t parity : {1, 0, 1}) {
+    ram_wr16(0x00B4, parity);
+    scroll_tables_build();
+    const Words& w = k_by_parity[parity];
+    EXPECT_EQ(ram_rd16(0x1E2E), w.bg1_end) << parity;
+    EXPECT_EQ(ram_rd16(0x1E30), w.bg1_shown) << parity;
+    EXPECT_EQ(ram_rd16(0x1E32), w.bg2_end) << parity;
+    EXPECT_EQ(ram_rd16(0x1E34), w.bg2_shown) << parity;
+    EXPECT_EQ(ram_rd16(0x00E0), w.backdrop) << parity;
+    EXPECT_EQ(ram_rd16(0x00E2), w.backdrop_shown) << parity;
+    EXPECT_EQ(ram_rd16(0x00D0), w.bg1_end - 15) << parity;
+    EXPECT_EQ(ram_rd16(0x00D2), w.bg2_end - 15) << parity;
+    EXPECT_EQ(ram_rd16(w.bg1_end), 0) << parity;
+  }
+}
+
 // Band lists of the two roads (0 ends each) and what the merge writes.
 TEST_F(RaceFrame, BandListsMerged) {
   struct Case {

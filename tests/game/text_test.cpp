@@ -5,6 +5,7 @@
 
 #include "game/sprites_shadow.h"
 #include "game/text.h"
+#include "game/release_map_fixture.h"
 #include "game/text_ram.h"
 #include "support/cartridge_fixture.h"
 
@@ -119,6 +120,21 @@ TEST_F(SpriteText, NumberWithAPoint) {
   EXPECT_EQ(sprite_at(2), (Sprite{13, 8, 0x3100 + 53, 0, 0}));   // '1', two pixels in
   EXPECT_EQ(sprite_at(3), (Sprite{20, 8, 0x3100 + 57, 0, 0}));
   EXPECT_EQ(pen, 0x0800 + 27);
+}
+
+// Eight small sprites 8 pixels apart with the tile base + the offset; from X 200 the
+// last piece lies at 256, off the right edge with X bit 8 set, and the pen wraps to 8.
+TEST_F(SpriteText, EightSpriteBar) {
+  ctx.next_free() = 8;   // two sprites already in the table
+  ctx.pen() = 0x30C8;
+  uint16_t pen = sprite_bar8(ctx.base, 0x000C);
+  EXPECT_EQ(pen, 0x3008);
+  EXPECT_EQ(ctx.pen(), pen);
+  EXPECT_EQ(ctx.next_free(), 8 + 32);
+  for (uint32_t i = 0; i < 8; i++) {
+    uint8_t x = uint8_t(200 + 8 * i);
+    EXPECT_EQ(sprite_at(2 + i), (Sprite{x, 0x30, 0x310C, uint8_t(i == 7 ? 0x80 : 0), 0})) << i;
+  }
 }
 
 TEST_F(SpriteText, PictureListsLargeThenSmallWithXBit8) {
@@ -291,6 +307,10 @@ class MessageBandTest : public CartridgeTest {
     message(2, "THIRTEEN CHAR", 1, 30);
     message(3, "TWELVE CHARS", 3, 30);
     message(4, "\x82" "A" "\x81" "B", 2, 30);
+    message(5, "\x87" "A" "\x85" "B" "\x88" "C", 2, 30);
+    message(6, "ABCDEFGHIJKLMN", 2, 30);
+    message(7, "ABCDEFGHIJKLMNO", 2, 30);
+    message(8, "A $", 2, 30);
     band_first_cell = 0x4000;
   }
   void message(uint16_t m, const std::string& text, uint16_t priority, uint16_t frames) {
@@ -336,6 +356,51 @@ TEST_F(MessageBandTest, PaletteBytesColourTheCharactersAfterThem) {
   text_centred_line();
   EXPECT_EQ(upper_cell(5), 0x1000 | 0x0800 | 0);   // $82: palette bits $08
   EXPECT_EQ(lower_cell(6), 0x2000 | 0x0400 | 1);   // $81: $04
+}
+
+// Every palette a byte of $80 and up can name: (byte x 4) & $1C in the high byte. (The
+// lower row's words leave bit 12 clear, so all three palette bits show there.)
+TEST_F(MessageBandTest, PaletteBytesNameAllEightPalettes) {
+  band_message = 10;
+  text_centred_line();
+  EXPECT_EQ(lower_cell(5), 0x2000 | 0x1C00 | 0);   // $87
+  EXPECT_EQ(lower_cell(6), 0x2000 | 0x1400 | 1);   // $85
+  EXPECT_EQ(upper_cell(7), 0x1000 | 2);            // $88: palette 0 again
+  EXPECT_EQ(lower_cell(7), 0x2000 | 2);
+}
+
+// A message longer than the band starts in its first cell and keeps to its 13 cells:
+// nothing lands in the lower row's first cell (the upper row's 14th) or past the band.
+TEST_F(MessageBandTest, LongMessagesAreCutAtTheBandsEnd) {
+  for (uint16_t m : {6, 7}) {
+    SCOPED_TRACE(m);
+    ram_wr16(0x4000 - 2, 0xBEEF);
+    ram_wr16(0x4000 + 52, 0xBEEF);
+    band_message = uint16_t(2 * m);
+    text_centred_line();
+    for (uint32_t k = 0; k < 13; k++) {
+      EXPECT_EQ(upper_cell(k), 0x1000 | k) << k;
+      EXPECT_EQ(lower_cell(k), 0x2000 | k) << k;
+    }
+    EXPECT_EQ(ram_rd16(0x4000 - 2), 0xBEEF);
+    EXPECT_EQ(ram_rd16(0x4000 + 52), 0xBEEF);
+  }
+}
+
+// The Japanese release's band has no '$' of its own and its space is glyph $27. (Glyph
+// $28 reads past the upper table's 40 words, into the lower table.)
+TEST_F(MessageBandTest, JapaneseBandCharacters) {
+  struct Case { uint32_t release; uint16_t space_upper, dollar_lower; };
+  const Case k_cases[] = {{k_release_usa, 0x2000, 0x2027}, {k_release_japan, 0x1027, 0x2000 | ('$' - 22)}};
+  for (const Case& c : k_cases) {
+    ReleaseMapInstall release;
+    if (c.release != k_release_usa) release.install(&image_, c.release, "0 100000 0 data\n");
+    band_message = 16;
+    text_centred_line();
+    EXPECT_EQ(upper_cell(5), 0x1000) << c.release;
+    EXPECT_EQ(upper_cell(6), c.space_upper) << c.release;
+    EXPECT_EQ(lower_cell(7), c.dollar_lower) << c.release;
+  }
 }
 
 TEST_F(MessageBandTest, UpdateShowsDropsAndTimesOut) {
@@ -404,6 +469,55 @@ TEST_F(Typewriter, CharactersAppearBehindTheCursorAndAgeAlongTheTrail) {
   // 'A' has had all seven raises and left the trail.
   EXPECT_EQ(cell(0x0200), (0x2800 | uint8_t('A' + 218)) + 6 * 76 + 796);
   for (uint32_t k = 0; k < 8; k++) EXPECT_EQ(box.trail(k), 0xFFFF);
+}
+
+// Code 5 clears every line the box has typed on and goes up one line (at the top it
+// stays there); the next character is typed at the start of that line.
+TEST_F(Typewriter, ClearingTheBoxGoesUpOneLine) {
+  put_ram(0x3000, {'A', 0x80, 'B', 0x80, 'C', 0x85, 'D', 0x83});
+  type_text_start_at(box.base, 0x7E, 0x3000, 0x0200);
+  for (int i = 0; i < 4; i++) text_type_step(box.base);
+  EXPECT_EQ(box.row(), 1);
+  EXPECT_EQ(box.column(), 2);
+  EXPECT_EQ(cell(0x0240), 0x284C);   // 'D' behind the cursor, line 1
+  EXPECT_EQ(cell(0x0200), 0x0800);
+  EXPECT_EQ(cell(0x0280), 0x0800);
+  EXPECT_EQ(box.trail(6), 0xFFFF);   // the cleared cells left the trail
+
+  put_ram(0x3100, {0x85, 'E', 0x83});
+  type_text_start_at(box.base, 0x7E, 0x3100, 0x0300);
+  text_type_step(box.base);
+  EXPECT_EQ(box.row(), 0);
+  EXPECT_EQ(cell(0x0300), 0x284C);
+}
+
+// The trail loses the cursor's cell wherever it stands in it, except as the newest.
+TEST_F(Typewriter, UnmarkingTheCursorsCell) {
+  type_text_start_at(box.base, 0x7E, 0x3000, 0x0200);
+  box.row() = 1;
+  box.column() = 6;   // the cursor's cell: $0246
+  const uint16_t before[8] = {0x0246, 0x0200, 0x0246, 0x0202, 0xFFFF, 0x0244, 0x0246, 0x0246};
+  const uint16_t after[8] = {0xFFFF, 0x0200, 0xFFFF, 0x0202, 0xFFFF, 0x0244, 0xFFFF, 0x0246};
+  for (uint32_t k = 0; k < 8; k++) box.trail(k) = before[k];
+  type_cells_unmark_cursor_at(box.base);
+  for (uint32_t k = 0; k < 8; k++) EXPECT_EQ(box.trail(k), after[k]) << k;
+}
+
+// The Japanese release marks its codes with a 0 byte (so $80 is a character there) and
+// its trail keeps the typed characters as they are.
+TEST_F(Typewriter, JapaneseCodesAndNoTrailShading) {
+  ReleaseMapInstall release;
+  release.install(&image_, k_release_japan, "0 100000 0 data\n");
+  put_ram(0x3000, {'A', 0x80, 0x00, 0x00, '.', 0x00, 0x06, 0x00, 0x03});
+  type_text_start_at(box.base, 0x7E, 0x3000, 0x0200);
+  for (int i = 0; i < 3; i++) text_type_step(box.base);
+  EXPECT_EQ(cell(0x0202), 0x2800 | uint8_t(0x80 + 160));
+  EXPECT_EQ(box.row(), 1);
+  EXPECT_EQ(cell(0x0240), 0x284C);
+  for (int i = 0; i < 10; i++) text_type_step(box.base);
+  EXPECT_EQ(cell(0x0200), 0x2800 | uint8_t('A' + 218));
+  EXPECT_EQ(cell(0x0240), 0x2800 | 63);
+  EXPECT_EQ(box.flags(), k_box_full | k_box_stopped);
 }
 
 TEST_F(Typewriter, WaitJumpAndSpeed) {
