@@ -13,6 +13,7 @@
 
 #include "cartridge/sha1.h"
 #include "host/state_section.h"
+#include "support/test_cartridge.h"
 
 static std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,6 +132,10 @@ TEST(RomText, StatusAndReleaseNames) {
 }
 
 TEST(RomFixed, CopyLivesAtOneAddressOutsideTheSavedState) {
+  // The fixed image is the one every other test reads: the test cartridge goes back in.
+  struct Reinstall {
+    ~Reinstall() { test_cartridge_install(); }
+  } reinstall;
   std::vector<uint8_t> image(k_rom_size);
   for (size_t i = 0; i < image.size(); i++) image[i] = uint8_t(i * 13 + (i >> 15));
   const uint8_t* fixed = rom_fixed_copy(image.data(), image.size());
