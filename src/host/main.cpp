@@ -488,6 +488,7 @@ int main(int argc, char** argv) {
   bool menu_capture = o.menu_capture_dir != nullptr;
   if (gpu_check) s->renderer = 1;
   if (gpu_check || menu_capture) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  port_input_sdl_hints();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     if (gpu_check) {
