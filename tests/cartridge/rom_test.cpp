@@ -94,6 +94,11 @@ TEST_F(RomLoad, MissingFolderAndMissingArguments) {
   EXPECT_EQ(rom_load_release((dir_ + "/absent.sfc").c_str(), &image, &size, nullptr), 1);
   EXPECT_EQ(rom_load_release((dir_ + "/absent/x.sfc").c_str(), &image, &size, nullptr), 1);
   EXPECT_EQ(rom_load_release(dir_.c_str(), &image, &size, nullptr), 2);
+  // A FIFO with no writer and a device are refused as unreadable, without blocking.
+  std::string fifo = dir_ + "/fifo.sfc";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(rom_load_release(fifo.c_str(), &image, &size, nullptr), 2);
+  EXPECT_EQ(rom_load_release("/dev/zero", &image, &size, nullptr), 2);
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(size, 0u);
 
