@@ -8,7 +8,12 @@
 #include "host/state_section.h"
 
 #ifdef _WIN32
+#include <sys/stat.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // The image lives at one address for the whole run, so a save state's copy of g_rom
@@ -41,13 +46,46 @@ static const RomReleaseEntry* rom_identify(const uint8_t digest[20]) {
   return nullptr;
 }
 
+// Opens a cartridge file only when it is a regular file. A remembered or named path may
+// be a FIFO or a device, whose open or reads would block start-up for good (or read
+// endless bytes): those are refused like any file that cannot be read. Status 0 with the
+// stream, 1 when there is no such file, else 2.
+static int rom_open_regular(const char* path, FILE** out) {
+  *out = nullptr;
+#ifdef _WIN32
+  FILE* f = fopen_utf8(path, "rb");
+  if (!f) return errno == ENOENT ? 1 : 2;
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(f);
+    return 2;
+  }
+#else
+  // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 1 : 2;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 2;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) {
+    close(fd);
+    return 2;
+  }
+#endif
+  *out = f;
+  return 0;
+}
+
 int rom_load_release(const char* path, uint8_t** image, size_t* size, uint32_t* release) {
   if (image) *image = nullptr;
   if (size) *size = 0;
   if (!path || !image || !size) return 2;
 
-  FILE* f = fopen_utf8(path, "rb");
-  if (!f) return errno == ENOENT ? 1 : 2;
+  FILE* f = nullptr;
+  if (int status = rom_open_regular(path, &f)) return status;
 
   uint8_t* buffer = static_cast<uint8_t*>(std::malloc(k_rom_read_max));
   if (!buffer) {
@@ -60,7 +98,6 @@ int rom_load_release(const char* path, uint8_t** image, size_t* size, uint32_t* 
     if (n == 0) break;
     got += n;
   }
-  // A folder opens on some systems and fails only when read.
   bool failed = std::ferror(f) != 0;
   bool longer = false;
   if (!failed) {

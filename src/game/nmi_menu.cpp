@@ -18,6 +18,8 @@ constexpr uint32_t k_hook_bank = 0x800000;
 constexpr uint32_t k_hook_shop_panel = 0x80B149;
 constexpr uint32_t k_hook_none = 0x80B94F;
 constexpr uint32_t k_hook_menu_bar = 0x80C5E0;
+// A half's upload ring: 32 slots of the queue arrays, stepped by 2 within 64 bytes.
+constexpr uint32_t k_ring_slots = 32;
 }  // namespace
 
 namespace {
@@ -82,11 +84,15 @@ void nmi_menu_frame_tail() {
 
 // A ring slot's count of 0 has nothing to send: the slot is passed over, not taken as
 // the console DMA's 65,536 bytes, which would overwrite all of VRAM outside any budget.
+// The read index keeps to its ring's 32 slots, as the upload queue's does, and one drain
+// takes each slot at most once: indices loaded from a game-memory file that never meet
+// (an odd write index, or one in the other half's ring) end the drain after one lap
+// instead of passing over empty slots for ever.
 uint16_t menu_ring_drain(uint32_t read_index_at, uint32_t write_index_at, uint16_t ring_offset) {
   RamWord read{read_index_at}, write{write_index_at};
   uint16_t budget = 3072;
-  uint16_t i = read;
-  while (i != write) {
+  uint16_t i = uint16_t(ring_offset + (read & 63));
+  for (uint32_t taken = 0; i != write && taken < k_ring_slots; taken++) {
     if (budget == 0) {
       read = i;
       return 0;

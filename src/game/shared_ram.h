@@ -107,6 +107,9 @@ struct PlayerRecord {
   constexpr RamWord camera_height() const { return RamWord{base + 0x37}; }  // the track's camera height over the road
   constexpr RamWord road_offset() const { return RamWord{base + 0x42}; }    // main road's line offset (lifts its bottom when negative)
   constexpr RamWord sound_flags() const { return RamWord{base + 0x44}; }    // bit 0: engine volume, bit 2: engine pitch by distance
+  // Where in bank $7E the car's colours are kept: the race sends them from there (or
+  // from the cartridge's block) to colour 241.
+  constexpr RamWord car_colours() const { return RamWord{base + 0x4A}; }
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "input/input.h"
+
 extern char** environ;
 
 char g_pick_path[1024];
@@ -78,6 +80,7 @@ void rom_picked(const Chooser* chooser) {
 }  // namespace
 
 bool file_dialog_pick_cartridge(std::string& chosen) {
+  port_input_sdl_hints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   const Chooser* chooser = nullptr;
   for (const Chooser& c : k_choosers)

@@ -126,6 +126,21 @@ int run_selftest() {
   return passed == 4 ? 0 : 1;
 }
 
+// The presenter names each picture of --shots "<folder>/port_<refresh>.bmp" in a buffer
+// of 1,024 bytes; the last refresh of the range gives the longest name. A folder whose
+// names would be cut is refused, rather than pictures written to a cut-off path.
+constexpr size_t k_shot_name_buffer = 1024;
+
+int shots_folder_max(uint32_t last) {
+  int rest = std::snprintf(nullptr, 0, "/port_%05lu.bmp", static_cast<unsigned long>(last));
+  return int(k_shot_name_buffer) - 1 - rest;
+}
+
+bool shots_names_fit(const char* folder, uint32_t last) {
+  int most = shots_folder_max(last);
+  return most >= 0 && std::strlen(folder) <= size_t(most);
+}
+
 // Returns -1 when the command line is fine, else the exit code.
 int parse_arguments(int argc, char** argv, StartOptions& o) {
   const char* program = argc > 0 ? argv[0] : "zorvek";
@@ -160,6 +175,11 @@ int parse_arguments(int argc, char** argv, StartOptions& o) {
       if (o.shots_every == 0) o.shots_every = 1;
       o.shots_dir = argv[i + 4];
       i += 4;
+      if (!shots_names_fit(o.shots_dir, o.shots_last)) {
+        std::fprintf(stderr, "--shots: the folder's name is too long for its pictures' file names "
+                             "(at most %d characters here)\n", shots_folder_max(o.shots_last));
+        return 1;
+      }
     }
     else if (takes("--wram", 1)) { o.wram = argv[++i]; port_set_start_wram(o.wram); }
     else if (takes("--wram-out", 2)) { o.wram_out_refresh = to_u32(argv[i + 1]); o.wram_out = argv[i + 2]; i += 2; }
@@ -228,7 +248,13 @@ int parse_arguments(int argc, char** argv, StartOptions& o) {
       o.menu_capture_h = std::atoi(argv[i + 4]);
       i += 4;
     }
-    else if (takes("--hd-check", 1)) port_set_hd_check(std::atoi(argv[++i]));
+    else if (takes("--hd-check", 1)) {
+      // The factors the high-resolution pictures are drawn at: each checked refresh
+      // makes K x K pictures' worth, so a stray K is refused here.
+      int k = std::atoi(argv[++i]);
+      if (k < 2 || k > 8) { print_usage(program); return 1; }
+      port_set_hd_check(k);
+    }
     else if (takes("--gpu-road-check", 1)) {
       int k = std::atoi(argv[++i]);
       if (k < 2 || k > 8) { print_usage(program); return 1; }
@@ -488,6 +514,7 @@ int main(int argc, char** argv) {
   bool menu_capture = o.menu_capture_dir != nullptr;
   if (gpu_check) s->renderer = 1;
   if (gpu_check || menu_capture) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  port_input_sdl_hints();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     if (gpu_check) {

@@ -299,6 +299,11 @@ bool port_input_pad_input_down(int i, int32_t binding) {
   return axis_value(i, k_axis_inputs[k]) > k_axis_inputs[k].threshold;
 }
 
+void port_input_sdl_hints() {
+  // SDL reads it as it builds its controller mappings, when its controller subsystem starts.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+}
+
 void port_input_shutdown() {
   while (g_pad_count > 0) remove_pad(g_pads[g_pad_count - 1].id);
   for (int p = 0; p < 4; p++) g_player_id[p] = k_no_pad;

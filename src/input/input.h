@@ -41,6 +41,12 @@ void port_input_pad_guid(int i, char* buffer, size_t size);
 int port_input_player_pad_index(int player);  // player 0 to 3; -1 without a controller
 bool port_input_pad_input_down(int i, int32_t binding);
 
+// What SDL must be told before it starts (SDL_Init, whatever the subsystems): every
+// controller laid out by the position of its buttons. SDL otherwise swaps A/B and X/Y on
+// Nintendo-style controllers to follow their printed labels, and the bindings, which
+// name buttons by position (button 0 the bottom face button), would give the console's
+// B and A, X and Y the wrong way round there.
+void port_input_sdl_hints();
 // Closes every controller and forgets all input state (end of the program, tests).
 void port_input_shutdown();
 // Tests: read player 1's keys from this array indexed by scancode instead of SDL's

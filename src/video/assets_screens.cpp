@@ -50,7 +50,6 @@ constexpr uint32_t k_race_parts_vs = k_race_part_road_tiles | k_race_part_bg1_ro
 // The car colour block in the cartridge the races may send instead of the player's own.
 constexpr uint32_t k_car_colours = 0x93801E;
 constexpr uint32_t k_car_colour_first = 241;
-constexpr RamWord k_car_colours_pointer{0x024A};
 
 // The USA address of a cartridge source, for comparing with the catalogue's addresses.
 uint32_t usa_source(uint32_t source) {
@@ -92,11 +91,13 @@ uint8_t champ_stream_bit(uint32_t usa) {
   }
 }
 
+bool two_view_race() { return g_race.kind == 2 || race_vec() == 2; }
+
 // The race's kinds name their car colour messages by which car the colours are for.
-[[noreturn]] void car_colours_fatal(uint32_t source) {
-  const char* what = g_race.kind == 2 || race_vec() == 2
-                         ? "mode 1: the top car's colours not from $7E:($024A) or $93:801E"
-                         : "the car's colours not sent from $7E:($024A) or $93:801E";
+[[noreturn]] void car_colours_fatal(uint32_t source, bool bottom_car) {
+  const char* what = !two_view_race() ? "the car's colours not sent from $7E:($024A) or $93:801E"
+                     : bottom_car    ? "mode 1: the bottom car's colours not from $7E:($02FD) or $93:801E"
+                                     : "mode 1: the top car's colours not from $7E:($024A) or $93:801E";
   port_fatalf("race: %s (0x%X)", what, source);
 }
 
@@ -159,6 +160,8 @@ int assets_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
   return 0;
 }
 
+// A two-view race sends each car's colours for its own view: the bottom view's (view 1,
+// after the split) are player 2's.
 void assets_capture_cgram(uint32_t first, uint32_t source, uint32_t bytes) {
   // The horizon's colours, kept for the band.
   if (first == k_title_horizon_colour_first && bytes == 32 && title_loading()) {
@@ -168,10 +171,12 @@ void assets_capture_cgram(uint32_t first, uint32_t source, uint32_t bytes) {
   }
   if (race_vec() == 0 || first != k_car_colour_first) return;
   source &= 0xFFFFFF;
-  uint32_t own = 0x7E0000u | uint16_t(k_car_colours_pointer);
+  bool bottom_car = two_view_race() && g_race.view == 1;
+  const shared_ram::PlayerRecord& player = bottom_car ? shared_ram::player2 : shared_ram::player1;
+  uint32_t own = 0x7E0000u | uint16_t(player.car_colours());
   static const uint32_t k_keys[1] = {k_car_colours};
   bool from_cartridge = (source >> 16) != 0x7E && rom_release_key(source, k_keys, 1) == k_car_colours;
-  if (source != own && !from_cartridge) car_colours_fatal(source);
+  if (source != own && !from_cartridge) car_colours_fatal(source, bottom_car);
 }
 
 void assets_capture_source(uint32_t source) {

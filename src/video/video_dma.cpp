@@ -170,6 +170,8 @@ void video_load_screen(uint32_t block) {
 
 void video_load_screen_long(uint8_t bank, uint16_t offset) { video_load_screen(long_address(bank, offset)); }
 
+constexpr uint32_t k_queue_slots = 32;
+
 // The indices step through the arrays by their low bits alone, so a stray high byte
 // never sends an entry outside the queue.
 void vram_queue_push(uint16_t count, uint16_t vram, uint16_t offset, uint8_t bank) {
@@ -181,8 +183,12 @@ void vram_queue_push(uint16_t count, uint16_t vram, uint16_t offset, uint8_t ban
   queue_write = uint16_t((i + 2) & 0x3F);
 }
 
+// The queue has 32 slots, so one drain takes each of them at most once. Indices loaded
+// from a game-memory file that never meet (an odd write index, or one past the arrays)
+// then end the drain after one lap instead of taking uncharged empty entries for ever;
+// a queue the game built always meets its write index within the lap.
 void vram_queue_drain() {
-  while (queue_read != queue_write && upload_budget != 0) {
+  for (uint32_t taken = 0; taken < k_queue_slots && queue_read != queue_write && upload_budget != 0; taken++) {
     uint32_t i = queue_read & 0x3Fu;
     uint16_t budget = upload_budget;
     uint16_t count = queue_count(i);

@@ -13,6 +13,7 @@
 
 #include "cartridge/sha1.h"
 #include "host/state_section.h"
+#include "support/test_cartridge.h"
 
 static std::vector<uint8_t> read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,6 +94,11 @@ TEST_F(RomLoad, MissingFolderAndMissingArguments) {
   EXPECT_EQ(rom_load_release((dir_ + "/absent.sfc").c_str(), &image, &size, nullptr), 1);
   EXPECT_EQ(rom_load_release((dir_ + "/absent/x.sfc").c_str(), &image, &size, nullptr), 1);
   EXPECT_EQ(rom_load_release(dir_.c_str(), &image, &size, nullptr), 2);
+  // A FIFO with no writer and a device are refused as unreadable, without blocking.
+  std::string fifo = dir_ + "/fifo.sfc";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(rom_load_release(fifo.c_str(), &image, &size, nullptr), 2);
+  EXPECT_EQ(rom_load_release("/dev/zero", &image, &size, nullptr), 2);
   EXPECT_EQ(image, nullptr);
   EXPECT_EQ(size, 0u);
 
@@ -131,6 +137,10 @@ TEST(RomText, StatusAndReleaseNames) {
 }
 
 TEST(RomFixed, CopyLivesAtOneAddressOutsideTheSavedState) {
+  // The fixed image is the one every other test reads: the test cartridge goes back in.
+  struct Reinstall {
+    ~Reinstall() { test_cartridge_install(); }
+  } reinstall;
   std::vector<uint8_t> image(k_rom_size);
   for (size_t i = 0; i < image.size(); i++) image[i] = uint8_t(i * 13 + (i >> 15));
   const uint8_t* fixed = rom_fixed_copy(image.data(), image.size());

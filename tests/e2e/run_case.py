@@ -2,7 +2,7 @@
 """Runs one program headless in a fresh working folder and checks what it did.
 
   run_case.py [--exit N] [--stdout RE]... [--stderr RE]... [--no-stderr RE]...
-              [--file PATH]... [--copy SRC=DEST]... [--leaves-nothing] [--timeout S]
+              [--file PATH]... [--copy SRC=DEST]... [--fifo NAME]... [--leaves-nothing] [--timeout S]
               -- PROGRAM ARGS...
 
 Each RE must match some line of the stream (Python re.search per line, or the whole
@@ -22,6 +22,8 @@ def main():
     p.add_argument('--copy', action='append', default=[])
     p.add_argument('--copy-with-header', action='append', default=[],
                    help='SRC=DEST: copy with a 512-byte copier header in front')
+    p.add_argument('--fifo', action='append', default=[],
+                   help='NAME: a FIFO (with no writer) in the working folder')
     p.add_argument('--env', action='append', default=[])
     p.add_argument('--leaves-nothing', action='store_true')
     p.add_argument('--timeout', type=float, default=120)
@@ -39,6 +41,8 @@ def main():
             src, dest = c.split('=', 1)
             with open(src, 'rb') as f, open(os.path.join(work, dest), 'wb') as g:
                 g.write(bytes(512) + f.read())
+        for name in a.fifo:
+            os.mkfifo(os.path.join(work, name))
         before = set(os.listdir(work))
         env = dict(os.environ)
         env.setdefault('ZORVEK_HEADLESS', '1')

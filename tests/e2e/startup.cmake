@@ -25,6 +25,29 @@ foreach(entry ${bad_lines})
   zorvek_e2e(usage.${name} zorvek CHECKS --exit 1 --stderr "${usage_re}" --leaves-nothing ARGS ${parts})
 endforeach()
 
+# Refused at start-up, each with its message and exit 1, rather than hanging or going
+# wrong later (name|message|arguments|further checks; lists separated by commas): a
+# cartridge path that is a FIFO (its open would wait for a writer for good), a picture
+# check factor outside 2-8 (K x K pictures a refresh), and a picture folder whose file
+# names would not fit.
+string(REPEAT "d" 1010 long_folder)
+set(refusals
+  "fifo_cartridge|^Failed to load ROM \\(cart.sfc\\): Failed to read ROM file$|cart.sfc|--fifo,cart.sfc,--leaves-nothing"
+  "hd_check_9|${usage_re}|--hd-check,9|--leaves-nothing"
+  "hd_check_1|${usage_re}|--hd-check,1|--leaves-nothing"
+  "shots_folder_too_long|^--shots: the folder's name is too long for its pictures' file names \\(at most 1008 characters here\\)$|--frames,1,--shots,0,5,1,${long_folder},${ZORVEK_TEST_CARTRIDGE}|--leaves-nothing")
+foreach(entry ${refusals})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 message)
+  list(GET parts 2 arguments)
+  list(GET parts 3 checks)
+  string(REPLACE "," ";" arguments "${arguments}")
+  string(REPLACE "," ";" checks "${checks}")
+  zorvek_e2e(refused.${name} zorvek-test
+    CHECKS --exit 1 --stderr "${message}" --timeout 30 ${checks} ARGS ${arguments})
+endforeach()
+
 zorvek_e2e(usage.race_refreshes_4 zorvek
   CHECKS --exit 1 --no-stderr "^Usage:"
          --stderr "^--race-refreshes: 4 is not allowed \\(2: the game without the console's slowdown, 3: the console's heavy-scene rate\\)$"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/fatal.h"
@@ -55,33 +57,69 @@ int draw_guarded(const char* screen) {
   port_fatal("a slice of unexpected size");
 }
 
-TEST(Fatal, ScreenGuardNotesEachRendererOnceUntilTheListIsFull) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(draw_guarded("the shop renderer"), 0);
-  EXPECT_EQ(draw_guarded("the shop renderer"), 0);
-  EXPECT_FALSE(g_screen_guard_on);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "release USA: the shop renderer not drawn (frame 0, a fact measured on the USA cartridge: a slice of "
-            "unexpected size)\n");
+// What the calls print on standard error. The death test below holds gtest's own
+// capture of it, so the file descriptor is redirected by hand.
+template <class Calls>
+std::string stderr_of(Calls calls) {
+  std::fflush(stderr);
+  FILE* file = std::tmpfile();
+  int saved = dup(2);
+  dup2(fileno(file), 2);
+  calls();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+  std::fclose(file);
+  return text;
+}
+
+// The noted renderers are remembered for the rest of the process, so these checks run in
+// a child process of their own and the tests after them find the list as a run starts.
+// The child exits 0 when every check holds, else with the number of the first that
+// failed, after printing what it saw.
+int screen_guard_checks() {
+  g_frame_count = 0;
+  int first = -1, again = -1;
+  std::string err = stderr_of([&] {
+    first = draw_guarded("the shop renderer");
+    again = draw_guarded("the shop renderer");
+  });
+  if (first != 0 || again != 0) return 1;
+  if (g_screen_guard_on) return 2;
+  if (err != "release USA: the shop renderer not drawn (frame 0, a fact measured on the USA cartridge: a slice of "
+             "unexpected size)\n") {
+    std::fprintf(stderr, "%s", err.c_str());
+    return 3;
+  }
 
   // Fill the list of 32 noted renderers; a 33rd different one is printed every time.
   static std::string names[40];
-  testing::internal::CaptureStderr();
-  for (int i = 0; i < 31; i++) {
-    names[i] = "renderer " + std::to_string(i);
-    draw_guarded(names[i].c_str());
+  stderr_of([] {
+    for (int i = 0; i < 31; i++) {
+      names[i] = "renderer " + std::to_string(i);
+      draw_guarded(names[i].c_str());
+    }
+  });
+  err = stderr_of([] {
+    draw_guarded("one too many");
+    draw_guarded("one too many");
+    draw_guarded("renderer 3");
+  });
+  size_t once = err.find("one too many not drawn");
+  bool twice = once != std::string::npos && err.find("one too many not drawn", once + 1) != std::string::npos;
+  bool noted_stays_quiet = err.find("renderer 3 not drawn") == std::string::npos;
+  if (!twice || !noted_stays_quiet) {
+    std::fprintf(stderr, "%s", err.c_str());
+    return twice ? 5 : 4;
   }
-  testing::internal::GetCapturedStderr();
-  testing::internal::CaptureStderr();
-  draw_guarded("one too many");
-  draw_guarded("one too many");
-  draw_guarded("renderer 3");
-  err = testing::internal::GetCapturedStderr();
-  size_t first = err.find("one too many not drawn");
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_NE(err.find("one too many not drawn", first + 1), std::string::npos);
-  EXPECT_EQ(err.find("renderer 3 not drawn"), std::string::npos);
+  return 0;
+}
+
+TEST(Fatal, ScreenGuardNotesEachRendererOnceUntilTheListIsFull) {
+  EXPECT_EXIT(std::exit(screen_guard_checks()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class Input : public ::testing::Test {
   std::vector<VirtualPad> plugged;
 
   void SetUp() override {
+    port_input_sdl_hints();  // as the program does before SDL starts
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     plugged.reserve(16);  // plug() hands out references into it
     settings_defaults(settings_current());
@@ -48,20 +49,26 @@ class Input : public ::testing::Test {
     while (SDL_PollEvent(&e)) port_input_event(&e);
   }
 
-  VirtualPad& plug(uint16_t product, const char* name) {
+  // `mappings` (each without its GUID) are added for the pad's GUID before it is opened.
+  VirtualPad& plug(uint16_t product, const char* name, uint16_t vendor = 0x1234,
+                   const std::vector<std::string>& mappings = {}) {
     SDL_VirtualJoystickDesc d;
     SDL_zero(d);
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     d.naxes = SDL_CONTROLLER_AXIS_MAX;
     d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    d.vendor_id = 0x1234;
+    d.vendor_id = vendor;
     d.product_id = product;
     d.name = name;
     d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     int index = SDL_JoystickAttachVirtualEx(&d);
     EXPECT_GE(index, 0) << SDL_GetError();
+    char guid_text[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid_text, sizeof guid_text);
+    for (const std::string& m : mappings)
+      EXPECT_GE(SDL_GameControllerAddMapping((guid_text + m).c_str()), 0) << SDL_GetError();
     VirtualPad p;
     p.joystick = SDL_JoystickOpen(index);
     EXPECT_NE(p.joystick, nullptr) << SDL_GetError();
@@ -163,6 +170,37 @@ TEST_F(Input, KeysButtonsAndSticksMakePadWords) {
   port_input_set_test_mask(X);
   EXPECT_EQ(input_pad1(), B | START | X);
   port_input_set_test_mask(0);
+}
+
+// A Nintendo-style controller has the console's own layout: B at the bottom, A on the
+// right, Y on the left, X at the top (joystick buttons 0, 1, 3 and 2 here). SDL's database
+// maps such controllers twice, by printed label or by position, and keeps the one the
+// button-labels hint selects when it reads them; the same pair is given to this pad. The
+// bindings name buttons by position, so each button must reach the console as itself.
+TEST_F(Input, NintendoStyleControllerKeepsItsButtonsInPlace) {
+  const std::string name = ",Nintendo Switch Pro Controller,";
+  const std::string rest = "back:b4,start:b6,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,"
+                           "dpleft:b13,dpright:b14,leftx:a0,lefty:a1,";
+  VirtualPad& pad = plug(0x2009, "Nintendo Switch Pro Controller", 0x057E,
+                         {name + "a:b1,b:b0,x:b2,y:b3," + rest + "hint:SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,",
+                          name + "a:b0,b:b1,x:b3,y:b2," + rest + "hint:!SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,"});
+  ASSERT_EQ(port_input_pad_count(), 1);
+  struct Case {
+    const char* what;
+    int joystick_button;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {"bottom, printed B", 0, B},
+      {"right, printed A", 1, A},
+      {"top, printed X", 2, X},
+      {"left, printed Y", 3, Y},
+  };
+  for (const Case& c : cases) {
+    button(pad, c.joystick_button, true);
+    EXPECT_EQ(input_pad1(), c.word) << c.what;
+    button(pad, c.joystick_button, false);
+  }
 }
 
 TEST_F(Input, AxisInputsLetGoBelowEightyPercent) {

@@ -17,6 +17,7 @@
 #include "services/savestate.h"
 #include "services/savestate_file.h"
 #include "services/state_heap.h"
+#include "support/test_cartridge.h"
 
 namespace savestate_support {
 
@@ -103,6 +104,9 @@ class StateFixture : public ::testing::Test {
     savestate_use_dir("");
     state_heap_reset();
     std::filesystem::remove_all(dir);
+    // The fixed image held this fixture's own cartridge: the tests after it read the
+    // test cartridge there again.
+    test_cartridge_install();
     g_rom = old_rom_;
   }
   std::string path(const char* name) const { return dir + "/" + name; }

@@ -1,6 +1,7 @@
 // A cartridge image of the test's own under g_rom (a copy of the test cartridge that the
 // test changes where it needs) and cleared game memory, for tests of converted code that
-// reads both.
+// reads both. Both are given back as they were when the test ends, so the tests after it
+// in the same process start from what they would find alone.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,11 +18,15 @@ class CartridgeTest : public ::testing::Test {
 
   void SetUp() override {
     saved_rom_ = g_rom;
+    saved_ram_.assign(g_ram, g_ram + k_ram_size);
     image_ = test_cartridge_image();
     g_rom = image_.data();
     std::memset(g_ram, 0, k_ram_size);
   }
-  void TearDown() override { g_rom = saved_rom_; }
+  void TearDown() override {
+    g_rom = saved_rom_;
+    std::memcpy(g_ram, saved_ram_.data(), k_ram_size);
+  }
 
   // Bytes at a bus address; a run past $FFFF goes on in the next bank's lower half of
   // the file, as rom_bus_offset maps it.
@@ -39,4 +44,5 @@ class CartridgeTest : public ::testing::Test {
 
   std::vector<uint8_t> image_;
   const uint8_t* saved_rom_ = nullptr;
+  std::vector<uint8_t> saved_ram_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cartridge/rom.h"
+#include "cartridge/rom_release.h"
 
 const std::vector<uint8_t>& test_cartridge_image() {
   static std::vector<uint8_t> image = [] {
@@ -24,6 +25,13 @@ const std::vector<uint8_t>& test_cartridge_image() {
   return image;
 }
 
+void test_cartridge_install() {
+  const std::vector<uint8_t>& image = test_cartridge_image();
+  g_rom = rom_fixed_copy(image.data(), image.size());
+  rom_release_apply(nullptr, k_release_usa, nullptr, 0);
+  g_rom_release = k_release_usa;
+}
+
 namespace {
 
 // Unit tests never open a real window or sound device, however they are started.
@@ -36,10 +44,7 @@ const bool s_headless_sdl = [] {
 
 class TestCartridge : public ::testing::Environment {
  public:
-  void SetUp() override {
-    const std::vector<uint8_t>& image = test_cartridge_image();
-    g_rom = rom_fixed_copy(image.data(), image.size());
-  }
+  void SetUp() override { test_cartridge_install(); }
 };
 
 const auto* s_environment = ::testing::AddGlobalTestEnvironment(new TestCartridge);

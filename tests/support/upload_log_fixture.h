@@ -1,11 +1,13 @@
 // Cleared game memory and the asset capture's entry points recording every note, for
-// tests that check which uploads a handler made and in what order.
+// tests that check which uploads a handler made and in what order. Game memory is given
+// back as it was when the test ends.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/game_memory.h"
 #include "video/asset_hooks.h"
@@ -13,10 +15,14 @@
 class UploadLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_ram_.assign(g_ram, g_ram + k_ram_size);
     std::memset(g_ram, 0, k_ram_size);
     asset_hooks_log(true);
   }
-  void TearDown() override { asset_hooks_log(false); }
+  void TearDown() override {
+    asset_hooks_log(false);
+    std::memcpy(g_ram, saved_ram_.data(), k_ram_size);
+  }
 
   // The recorded uploads alone (VRAM, colours, sprite table), a line each.
   static std::string upload_lines() {
@@ -27,4 +33,7 @@ class UploadLogTest : public ::testing::Test {
         out += line + "\n";
     return out;
   }
+
+ private:
+  std::vector<uint8_t> saved_ram_;
 };

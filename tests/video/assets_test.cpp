@@ -345,6 +345,18 @@ TEST_F(Assets, RaceCarColoursComeFromThePlayersBufferOrTheCartridgeBlock) {
   ram_wr24(0x0001, 0x858AF2);
   EXPECT_EXIT(video_upload_cgram(241, 0x938000, 30), testing::ExitedWithCode(1),
               fatal("race: mode 1: the top car's colours not from $7E:($024A) or $93:801E (0x938000)"));
+  // In a two-view race the bottom view's uploads are the bottom car's: player 2's buffer,
+  // whose pointer is at $02FD, or the cartridge block; the top car's buffer is not.
+  ram_wr16(0x02FD, 0x2180);
+  assets_race_set_view(1);
+  video_upload_cgram(241, 0x7E2180, 30);
+  video_upload_cgram(241, 0x93801E, 30);
+  EXPECT_EXIT(video_upload_cgram(241, 0x7E2140, 30), testing::ExitedWithCode(1),
+              fatal("race: mode 1: the bottom car's colours not from $7E:($02FD) or $93:801E (0x7E2140)"));
+  assets_race_set_view(0);
+  video_upload_cgram(241, 0x7E2140, 30);
+  EXPECT_EXIT(video_upload_cgram(241, 0x7E2180, 30), testing::ExitedWithCode(1),
+              fatal("race: mode 1: the top car's colours not from $7E:($024A) or $93:801E (0x7E2180)"));
   // Outside the races any source goes.
   ram_wr24(0x0001, 0x808807);
   video_upload_cgram(241, 0x7E2160, 30);

@@ -4,12 +4,14 @@
 
 #include "support/cartridge_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/frame.h"
 #include "host/frame.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
@@ -99,6 +101,61 @@ TEST_F(VideoDma, ZeroCountEntryIsAFullUpload) {
   EXPECT_EQ(lines("upload_at"), "upload_at 0 7F0000 10000\n");
   EXPECT_EQ(upload_budget, 4096);
   EXPECT_EQ(queue_read, 2);
+}
+
+// Indices loaded from a game-memory file need not be ones the game wrote: a write index
+// that is odd, past the arrays or in the other half's ring never meets the read index,
+// and a read index may carry stray high bits. Each drain still ends after one lap of the
+// 32 slots (today's results for the game's own queues stay as they were), and a ring's
+// read index keeps to its own slots.
+TEST_F(VideoDma, DrainsEndWithinOneLapWhateverTheIndices) {
+  constexpr int k_queue = -1;   // the upload queue; else a menu ring's offset
+  struct Case {
+    const char* name;
+    int ring;
+    uint16_t read, write, count;   // `count` in every slot
+    int uploads;
+    uint16_t read_after, budget_after;
+  };
+  const Case cases[] = {
+      {"queue: three entries", k_queue, 0, 6, 16, 3, 6, 4096 - 48},
+      {"queue: odd write index, empty entries", k_queue, 0, 1, 0, 32, 0, 4096},
+      {"queue: write index past the arrays", k_queue, 0, 0x40, 0, 32, 0, 4096},
+      {"queue: stray high byte in the read index", k_queue, 0x0102, 2, 2, 32, 2, 4096 - 64},
+      {"first ring: three slots", 0, 0, 6, 10, 3, 6, 3072 - 30},
+      {"first ring: odd write index, empty slots", 0, 0, 1, 0, 0, 0, 3072},
+      {"first ring: odd write index", 0, 0, 1, 16, 32, 0, 3072 - 512},
+      {"first ring: read index masked", 0, 0x7F02, 6, 10, 2, 6, 3072 - 20},
+      {"second ring: write index in the first ring", 256, 256, 2, 0, 0, 256, 3072},
+      {"second ring: read index masked", 256, 0x0102, 262, 10, 2, 262, 3072 - 20},
+  };
+  for (const Case& c : cases) {
+    std::memset(g_ram, 0, k_ram_size);
+    for (uint32_t j = 0; j < 64; j += 2) {
+      ram_wr16(0x1900 + j, c.count);
+      ram_wr16(0x1A00 + j, c.count);
+    }
+    asset_hooks_log(true);
+    uint16_t read_after, budget_after;
+    if (c.ring == k_queue) {
+      queue_read = c.read;
+      queue_write = c.write;
+      upload_budget = 4096;
+      vram_queue_drain();
+      read_after = queue_read;
+      budget_after = upload_budget;
+    } else {
+      uint32_t half = c.ring == 0 ? 0x0100 : 0x0200;
+      ram_wr16(half + 0x8E, c.read);
+      ram_wr16(half + 0x8C, c.write);
+      budget_after = menu_ring_drain(half + 0x8E, half + 0x8C, uint16_t(c.ring));
+      read_after = ram_rd16(half + 0x8E);
+    }
+    std::string uploads = lines("upload_at");
+    EXPECT_EQ(std::count(uploads.begin(), uploads.end(), '\n'), c.uploads) << c.name;
+    EXPECT_EQ(read_after, c.read_after) << c.name;
+    EXPECT_EQ(budget_after, c.budget_after) << c.name;
+  }
 }
 
 TEST_F(VideoDma, FixedUploads) {
