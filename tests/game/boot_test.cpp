@@ -221,8 +221,10 @@ TEST_F(Boot, HumanPlayerAmongTheFirstFive) {
 
 // After a championship race's title sequence: the list's end shows the ending, a track
 // of the same system goes on to the championship screen, and a finished system asks
-// the standings only when the cheat does not already let the players go on. The
-// screens are not converted yet: each branch is known by the first one it reaches.
+// the standings only when the cheat does not already let the players go on. Those
+// screens are not converted yet: each branch is known by the first one it reaches. (The
+// list's end runs the ending, which is converted and needs the refresh loop: it is not
+// one of these cases.)
 TEST_F(Boot, AfterTheTitleSequence) {
   put_rom(0x84A240 + 3, {5});
   put_rom(0x84A240 + 4, {6});
@@ -232,7 +234,6 @@ TEST_F(Boot, AfterTheTitleSequence) {
     const char* reached;
   };
   static const Case k_cases[] = {
-      {"the list finished", 255, 0, "ending_run"},
       {"the same system", 3, 0, "champ_screen"},
       {"the system over", 4, 0, "slot_order_fill"},
       {"the system over with the cheat", 4, 1, "password_show"},
