@@ -106,13 +106,26 @@ struct EndingCapture {
   uint32_t nmis;    // refresh interrupts of the ending seen
 };
 extern EndingCapture g_ending;
+// The title's refresh routine: the title's load sends its horizon while it is installed,
+// and the title's renderer knows its screen by it.
+inline constexpr uint32_t k_title_refresh_routine = 0x80FBD1;
+
+// The title's horizon band as the game sent it (planar tiles, the band's map, colours).
 struct TitleHorizon {
   uint32_t tile_bytes;
-  uint32_t pieces;
+  uint32_t pieces;       // bit n: map piece n arrived
+  uint32_t colours;      // non-zero once its 16 colours were sent
+  uint32_t generation;   // one more whenever its bytes change
+  uint8_t tiles[k_title_horizon_tile_bytes_max];
+  uint16_t map[k_title_horizon_map_words];
+  uint16_t palette[16];
 };
 extern TitleHorizon g_title_horizon;
-inline constexpr int k_intro_pieces = 22;
+inline constexpr int k_intro_pieces = k_intro_piece_count;
 extern uint8_t g_intro_pieces_sent[k_intro_pieces];
+// What the intro's pieces wrote: VRAM words 0 to k_intro_vram_words - 1, low byte first.
+extern uint8_t g_intro_vram[2 * k_intro_vram_words];
+extern uint32_t g_intro_vram_generation;
 extern uint32_t g_title_objs_loaded;   // bit n: TITLE_OBJ_n arrived
 
 // Start-up: unpacks the catalogue and the race's object blocks from the loaded
@@ -160,3 +173,5 @@ const EndingCapture* assets_ending();
 const TitleHorizon* assets_title_horizon();
 bool assets_title_objs_loaded();
 bool assets_intro_piece_sent(uint32_t n);            // false above piece 21
+// The VRAM image of the intro's pieces and its generation.
+const uint8_t* assets_intro_vram(uint32_t* generation);

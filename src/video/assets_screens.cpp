@@ -27,6 +27,8 @@ ZV_SAVED_BSS EndingCapture g_ending;
 ZV_SAVED_BSS TitleHorizon g_title_horizon;
 ZV_SAVED_BSS uint8_t g_intro_pieces_sent[k_intro_pieces];
 ZV_SAVED_BSS uint32_t g_title_objs_loaded;
+ZV_SAVED_BSS uint8_t g_intro_vram[2 * k_intro_vram_words];
+ZV_SAVED_BSS uint32_t g_intro_vram_generation;
 
 namespace {
 
@@ -99,6 +101,44 @@ bool two_view_race() { return g_race.kind == 2 || race_vec() == 2; }
   port_fatalf("race: %s (0x%X)", what, source);
 }
 
+bool title_loading() { return port_nmi_hook() == k_title_refresh_routine; }
+bool intro_loaded() { return g_current[0] == INTRO_M7_DRAWINGS && g_current[1] == INTRO_M7_MAP; }
+
+// The horizon's tiles, its map pieces: what the title's load sends for the band.
+bool capture_title_horizon(uint32_t vram, uint32_t source, uint32_t bytes) {
+  TitleHorizon& h = g_title_horizon;
+  if (vram == k_title_horizon_tile_vram) {
+    if (bytes > k_title_horizon_tile_bytes_max) port_fatal("title: the horizon's tiles larger than measured");
+    for (uint32_t i = 0; i < bytes; i++) h.tiles[i] = bus_rd8((source + i) & 0xFFFFFF);
+    h.tile_bytes = bytes;
+    h.generation++;
+    return true;
+  }
+  if (bytes != k_title_horizon_piece_bytes || vram < k_title_horizon_map_vram ||
+      vram >= k_title_horizon_map_vram + k_title_horizon_map_words)
+    return false;
+  uint32_t first = vram - k_title_horizon_map_vram;
+  for (uint32_t i = 0; i < bytes / 2 && first + i < k_title_horizon_map_words; i++)
+    h.map[first + i] = bus_rd16((source + 2 * i) & 0xFFFFFF);
+  h.pieces = h.pieces * 2 + 1;
+  h.generation++;
+  return true;
+}
+
+// One of the intro's pieces: recorded where it lands in VRAM.
+bool capture_intro_piece(uint32_t vram, uint32_t source, uint32_t bytes) {
+  for (int n = 0; n < k_intro_pieces; n++) {
+    const IntroPiece& piece = k_intro_pieces_measured.pieces[n];
+    if (piece.vram != vram || piece.bytes != bytes) continue;
+    for (uint32_t i = 0; i < bytes && 2 * vram + i < sizeof g_intro_vram; i++)
+      g_intro_vram[2 * vram + i] = bus_rd8((source + i) & 0xFFFFFF);
+    g_intro_pieces_sent[n] = 1;
+    g_intro_vram_generation++;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- notes -----------------------------------------------------------------------
@@ -106,6 +146,8 @@ bool two_view_race() { return g_race.kind == 2 || race_vec() == 2; }
 int assets_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
   g_upload_vram_word = vram & 0xFFFF;
   source &= 0xFFFFFF;
+  if (title_loading() && capture_title_horizon(vram & 0xFFFF, source, bytes)) return 1;
+  if (intro_loaded() && capture_intro_piece(vram & 0xFFFF, source, bytes)) return 1;
   // The race-start shutter's maps, uploaded from where the game unpacked them.
   for (int map = 0; map < 2; map++) {
     const Asset& a = g_assets[RACESTART_SHUTTER_MAP_A + map];
@@ -120,7 +162,13 @@ int assets_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
 
 // A two-view race sends each car's colours for its own view: the bottom view's (view 1,
 // after the split) are player 2's.
-void assets_capture_cgram(uint32_t first, uint32_t source, uint32_t) {
+void assets_capture_cgram(uint32_t first, uint32_t source, uint32_t bytes) {
+  // The horizon's colours, kept for the band.
+  if (first == k_title_horizon_colour_first && bytes == 32 && title_loading()) {
+    for (uint32_t i = 0; i < 16; i++) g_title_horizon.palette[i] = bus_rd16((source + 2 * i) & 0xFFFFFF);
+    g_title_horizon.colours = 1;
+    g_title_horizon.generation++;
+  }
   if (race_vec() == 0 || first != k_car_colour_first) return;
   source &= 0xFFFFFF;
   bool bottom_car = two_view_race() && g_race.view == 1;
@@ -181,8 +229,13 @@ void assets_capture_clear_loaded() {
   g_shop_streams = 0;
   g_credits = CreditsCapture{};
   g_ending = EndingCapture{};
-  g_title_horizon = TitleHorizon{};
+  // The generations go on counting, so a renderer's copy never matches new bytes.
+  uint32_t horizon_generation = g_title_horizon.generation;
+  std::memset(&g_title_horizon, 0, sizeof g_title_horizon);
+  g_title_horizon.generation = horizon_generation + 1;
   std::memset(g_intro_pieces_sent, 0, sizeof g_intro_pieces_sent);
+  std::memset(g_intro_vram, 0, sizeof g_intro_vram);
+  g_intro_vram_generation++;
   g_title_objs_loaded = 0;
 }
 
@@ -234,3 +287,7 @@ const EndingCapture* assets_ending() { return &g_ending; }
 const TitleHorizon* assets_title_horizon() { return &g_title_horizon; }
 bool assets_title_objs_loaded() { return (g_title_objs_loaded & 7) == 7; }
 bool assets_intro_piece_sent(uint32_t n) { return n < uint32_t(k_intro_pieces) && g_intro_pieces_sent[n] != 0; }
+const uint8_t* assets_intro_vram(uint32_t* generation) {
+  if (generation) *generation = g_intro_vram_generation;
+  return g_intro_vram;
+}
