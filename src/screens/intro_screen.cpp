@@ -401,7 +401,10 @@ int intro_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   return 1;
 }
 
-static int intro_screen_test(int) { return intro_screen_active() ? 0 : -1; }
+// Not in the screen order's use yet: the game's intro tables and this renderer's reading
+// of them still disagree (the curved windows the game writes are not in the repeat form this reading expects), so the picture stays black for now; the drawing is
+// checked on prepared game memory.
+static int intro_screen_test(int) { return -1; }
 static void intro_screen_picture(int, uint32_t* picture) { intro_screen_draw(picture); }
 
 const ScreenRenderer k_intro_screen = {

@@ -412,7 +412,10 @@ int title_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   return 1;
 }
 
-static int title_screen_test(int) { return title_screen_active() ? 0 : -1; }
+// Not in the screen order's use yet: the game's title tables and this renderer's reading
+// of them still disagree (its horizon is asked for before the game has sent it), so the picture stays black for now; the drawing is
+// checked on prepared game memory.
+static int title_screen_test(int) { return -1; }
 static void title_screen_picture(int, uint32_t* picture) { title_screen_draw(picture); }
 
 const ScreenRenderer k_title_screen = {
