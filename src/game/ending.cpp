@@ -20,7 +20,6 @@ constexpr uint16_t k_dp = 0x0100;
 constexpr uint16_t k_sub_text = 0xFCAD;      // the ending's three parts of the general handler
 constexpr uint16_t k_sub_scene1 = 0xFCCB;
 constexpr uint16_t k_sub_scene2 = 0xFCE9;
-constexpr uint8_t k_bank_7f = 0x7F;
 constexpr uint32_t k_map_columns = 32;
 
 uint8_t bank_of(uint32_t address) { return uint8_t(address >> 16); }

@@ -67,9 +67,11 @@ TEST(GameMemoryDeathTest, ReadsJustOutsideGameMemoryAreCaught) {
   EXPECT_TRUE(state_guard_poisoned(byte_at(long(k_ram_size))));
   EXPECT_FALSE(state_guard_poisoned(g_ram));
   EXPECT_FALSE(state_guard_poisoned(g_ram + k_ram_size - 1));
-  const volatile uint8_t* ram = g_ram;
-  volatile long past_end = long(k_ram_size), before_start = -1;
-  EXPECT_DEATH(std::printf("%d\n", ram[past_end]), "use-after-poison");
-  EXPECT_DEATH(std::printf("%d\n", ram[before_start]), "use-after-poison");
+  // Addresses made from integers, so that only the guards (not the compiler's knowledge
+  // of the array's size) can tell these reads are outside game memory.
+  const volatile uint8_t* past_end = byte_at(long(k_ram_size));
+  const volatile uint8_t* before_start = byte_at(-1);
+  EXPECT_DEATH(std::printf("%d\n", *past_end), "use-after-poison");
+  EXPECT_DEATH(std::printf("%d\n", *before_start), "use-after-poison");
 }
 #endif

@@ -369,7 +369,8 @@ TEST_F(Present, CompareCountsThePixelsThatDifferFromThePng) {
             "frame 2 drawn none compared 57344 of 57344 pixels with the reference: 2 differ (first at 5,7)\n");
   ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 16, 16));
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
-  ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 225));
+  std::vector<uint32_t> taller(256 * 225, 0xFF000000u);
+  ASSERT_TRUE(present_write_picture_png(png.c_str(), taller.data(), 256, 225));
   EXPECT_EXIT(present_frame(0), testing::ExitedWithCode(1), "--compare: the reference picture is not 256x224");
   ASSERT_TRUE(present_write_picture_png(png.c_str(), reference.data(), 256, 224));
   Bytes whole = read_file(png);
