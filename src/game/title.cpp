@@ -31,7 +31,6 @@ constexpr uint8_t k_bank_7e = 0x7E;
 constexpr uint8_t k_bank_7f = 0x7F;
 constexpr uint16_t k_identity = 0x0100;           // 1.0 in the matrix's 8.8
 constexpr uint32_t k_screen_lines = 224;
-constexpr uint32_t k_plane_lines = 168;
 constexpr uint32_t k_window_lines = 184;
 
 uint8_t bank_of(uint32_t address) { return uint8_t(address >> 16); }
