@@ -4,24 +4,27 @@
 // intro's colour buffer.
 #pragma once
 #include "game/shared_ram.h"
+#include "game/title_ram.h"
 
 namespace title_intro_ram {
 using namespace shared_ram;
 
+// The words the game's sequences own (game/title_ram.h), under the names the drawing
+// reads them by.
 // The mode-7 matrix, signed 8.8.
-inline constexpr RamWord m7_a{0x0114};
-inline constexpr RamWord m7_b{0x0116};
-inline constexpr RamWord m7_c{0x0118};
-inline constexpr RamWord m7_d{0x011A};
+inline constexpr RamWord m7_a{title_ram::matrix_a.index};
+inline constexpr RamWord m7_b{title_ram::matrix_b.index};
+inline constexpr RamWord m7_c{title_ram::matrix_c.index};
+inline constexpr RamWord m7_d{title_ram::matrix_d.index};
 
-inline constexpr RamWord window_buffer{0x0136};   // intro: which of the two window table pairs is shown
+inline constexpr RamWord window_buffer{title_ram::pos_x.index};   // intro: which of the two window table pairs is shown
 inline constexpr RamByte zoom_centre_line{0x013B};   // intro phases 0 and 4
 inline constexpr RamByte zoom_centre_column{0x013D};
-inline constexpr RamWord intro_phase{0x013E};
-inline constexpr RamWord sequence_counter{0x0140};   // the sequences' own refresh count
-inline constexpr RamWord sub_phase{0x0142};
-inline constexpr RamWord zoom_step{0x017A};       // intro: the zoom picture's step per pixel, 8.8
-inline constexpr RamWord title_track{0x1536};     // the track the title is shown for
+inline constexpr RamWord intro_phase{title_ram::intro_phase.index};
+inline constexpr RamWord sequence_counter{title_ram::frame_count.index};   // the sequences' own refresh count
+inline constexpr RamWord sub_phase{title_ram::sub_phase.index};
+inline constexpr RamWord zoom_step{title_ram::zoom_inverse.index};   // intro: the zoom picture's step per pixel, 8.8
+inline constexpr RamWord title_track{title_ram::title_track.index};
 
 // The per-line tables. The title's scroll lists; the intro's window tables, two pairs
 // ($0D00/$0D40 and 256 bytes on) of which the word at $0136 picks one.
