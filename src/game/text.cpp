@@ -3,6 +3,7 @@
 #include "cartridge/rom.h"
 #include "cartridge/rom_release.h"
 #include "game/text_ram.h"
+#include "game/platform.h"
 #include "host/game_memory.h"
 
 using namespace text_ram;
@@ -88,8 +89,16 @@ void text_put_char(uint8_t ch) {
   text_column = uint16_t(text_column + 1);
 }
 
+// A string ends with a zero byte within its bank; one that does not is bad data, and
+// reading on would never end.
+[[noreturn]] static void text_unterminated(uint32_t text) {
+  port_fatalf("text: the string at $%02X:%04X has no end byte in its bank", unsigned(text >> 16 & 0xFF),
+              unsigned(text & 0xFFFF));
+}
+
 void text_print_tiles(uint32_t text) {
   for (uint32_t a = text;; a++) {
+    if (a - text > 0xFFFF) text_unterminated(text);
     uint8_t ch = text_byte(a);
     if (ch == 0) return;
     if (ch == 0x80) {
@@ -109,7 +118,8 @@ void text_print_tiles_at(uint32_t text, uint16_t column, uint16_t row) {
 
 void text_print_centered(uint32_t text) {
   uint16_t count = 0;
-  while (text_byte(text + count) != 0) count++;
+  while (text_byte(text + count) != 0)
+    if (++count == 0) text_unterminated(text);
   text_column = uint16_t(centre_left + uint16_t(centre_right - centre_left) / 2 - count / 2 + 1);
   for (uint16_t i = 0; i < count; i++) text_put_char(print_blanks ? ' ' : text_byte(text + i));
   // An odd-length line cannot sit on the cell grid's centre; the screen shifts its row

@@ -236,6 +236,16 @@ TEST_F(TileText, SmallFontCharactersAndRows) {
   EXPECT_EQ(cell(4, 5), 0x3881);
 }
 
+// A string without its end byte in its bank is bad data: the printers stop on it
+// instead of reading on for ever.
+TEST_F(TileText, StringsWithoutAnEndByteAreFatal) {
+  std::memset(g_ram + k_ram_bank_7f, 'A', 0x10000);
+  EXPECT_EXIT(text_print_tiles_at(0x7F0000, 0, 0), testing::ExitedWithCode(1),
+              "text: the string at \\$7F:0000 has no end byte in its bank");
+  EXPECT_EXIT(text_print_centered(0x7F0000), testing::ExitedWithCode(1),
+              "text: the string at \\$7F:0000 has no end byte in its bank");
+}
+
 TEST_F(TileText, TallFontTakesTwoCells) {
   text_column = 2;
   text_row = 7;
