@@ -352,6 +352,8 @@ void intro_screen_load() {
   unpack_to_vram(k_intro_star_drawings, k_intro_star_vram);
   fill_words(text_ram::k_text_map, k_intro_text_blank, k_text_map_cells);
   for (uint32_t i = 0; i < k_intro_move_tables * k_intro_move_bytes; i++) g_ram[k_moves + i] = rom_byte(k_intro_moves + i);
+  for (uint32_t i = 0; i < k_intro_colour_count; i++) ram_wr16(k_colour_buffer + 2 * i, rom_word(k_intro_colours + 2 * i));
+  work_flags = uint16_t(work_flags | k_upload_colours);
   if (unpack(k_intro_halves_block, k_bank_7e, uint16_t(k_intro_halves)) != k_intro_halves_bytes ||
       unpack(k_intro_slices_block, k_bank_7e, uint16_t(k_intro_slices)) != k_intro_slices_bytes)
     port_fatal("the intro's picture blocks unpack to another size than measured");
@@ -434,8 +436,8 @@ uint16_t intro_screen_show() {
   do {
     wait_one_frame();
     upload_7f_to_3000();
-    ram_wr16(k_colour_buffer, rom_word(k_intro_colour0 + 2u * (zoom_step & 0xFF)));
-    work_flags = uint16_t(work_flags | k_upload_colours);
+    // The backdrop is set on its own from the cartridge's list, a colour a step.
+    video_set_color(0, rom_word(k_intro_colour0 + 2u * (zoom_step & 0xFF)));
     mode7_zoom_view();
     intro_phase_step();
     if (!leaving && confirm_pressed()) {
@@ -464,13 +466,14 @@ uint8_t track_flags() { return rom_byte(k_title_flags + k_title_flag_stride * ti
 void horizon_load() {
   uint8_t flags = track_flags();
   if (!(flags & k_title_flag_horizon)) return;
-  uint32_t record = k_horizon_table + k_horizon_record * (flags >> 4);
+  uint32_t record = k_horizon_table + k_horizon_record * (flags >> k_horizon_flag_shift);
   uint32_t tiles = zorvek_rom(rom_long(record)), map = zorvek_rom(rom_long(record + 3));
   decompress_to_vram(k_dp, bank_of(tiles), offset_of(tiles), k_horizon_tiles_vram);
   decompress(k_dp, bank_of(map), offset_of(map), k_bank_7f, 0, nullptr);
   for (uint16_t k = 0; k < 2; k++)
     upload_vram_now(uint16_t(k_horizon_map_vram + 32 * k_horizon_piece_rows[k]), k_bank_7f,
                     uint16_t(k * k_horizon_piece_bytes), k_horizon_piece_bytes);
+  upload_cgram_now(uint8_t(k_horizon_first_colour), k_bank_7e, rom_word(record + k_horizon_record_colours), 32);
 }
 
 // The sky: the first 127 lines from P, the rest from P + 512, a colour word a line

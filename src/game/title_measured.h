@@ -69,6 +69,10 @@ inline constexpr uint32_t k_intro_moves = 0x9FC080;
 inline constexpr uint32_t k_intro_move_tables = 7;
 inline constexpr uint32_t k_intro_move_bytes = 16;
 inline constexpr uint32_t k_intro_colour0 = 0x81D9AC;        // backdrop colour per step (80 words)
+// The intro's 256 colours, copied into the colour shadow at load: the zooming picture's
+// (1-63), the mode-1 title's palettes 1 and 2, the text's and the stars' (128 on).
+inline constexpr uint32_t k_intro_colours = 0x9FE000;
+inline constexpr uint32_t k_intro_colour_count = 256;
 inline constexpr uint32_t k_intro_fade_red = 0x81DB4C;       // 16 words each
 inline constexpr uint32_t k_intro_fade_green = 0x81DB6C;
 inline constexpr uint32_t k_intro_fade_blue = 0x81DB8C;
@@ -91,10 +95,25 @@ inline constexpr uint16_t k_quarter_counts[4] = {314, 316, 318, 320};
 // each), unpacked at $7F:0800 and sent to the map a quarter at a time.
 inline constexpr uint32_t k_phase28_list[4] = {0x9FC1C0, 0x9FC200, 0x9FC240, 0x9FC280};
 inline constexpr uint32_t k_phase28_quarter_bytes = 512;
-// The mode-1 title: BG1 (tiles 0-89) map and tiles, BG2 (tiles 0-777) tiles.
-inline constexpr uint16_t k_mode1_bg1_tiles_vram = 0x3100;
-inline constexpr uint16_t k_mode1_bg1_map_vram = 0x3800;
+// The mode-1 title: BG2's tiles 0-777 from word 0 (the 16 slices, 778 words each); BG1's
+// tiles 0-89 from word $3000, the two halves landing from tile 16 on; BG1's 32 x 32 map
+// at word $3800 (the four quarters). BG2's map is the text map, so the text band is
+// BG2's foot.
 inline constexpr uint16_t k_mode1_bg2_tiles_vram = 0x0000;
+inline constexpr uint16_t k_mode1_bg1_tiles_vram = 0x3000;
+inline constexpr uint16_t k_mode1_bg1_map_vram = 0x3800;
+inline constexpr uint16_t k_mode1_bg2_tiles = 778;
+inline constexpr uint16_t k_mode1_bg1_tiles = 90;
+inline constexpr uint16_t k_intro_half_vram[2] = {0x3100, 0x3350};
+inline constexpr uint16_t k_intro_half_bytes = 1184;
+inline constexpr uint16_t k_intro_half_first_tile = 16;      // where the halves land in BG1's tiles
+static_assert(k_intro_half_vram[0] == k_mode1_bg1_tiles_vram + 16 * k_intro_half_first_tile &&
+              k_intro_half_vram[1] == k_intro_half_vram[0] + k_intro_half_bytes / 2 &&
+              k_intro_half_first_tile + 2 * k_intro_half_bytes / 32 == k_mode1_bg1_tiles);
+inline constexpr uint16_t k_intro_slice_words = 778;
+inline constexpr uint16_t k_intro_slice_count = 16;
+// The pieces land in VRAM words 0 to this, less 1.
+inline constexpr uint32_t k_intro_vram_words = 0x3C00;
 // Phase 29's steps: the sub-phase where the next colours are loaded and where it ends.
 inline constexpr uint16_t k_fade_sub_reload = 63;
 inline constexpr uint16_t k_fade_sub_end = 126;
@@ -145,8 +164,16 @@ inline constexpr uint32_t k_horizon_table = 0x9FC2C0;
 inline constexpr uint32_t k_horizon_tiles_block = 0x9FC400;    // the test cartridge's one horizon
 inline constexpr uint32_t k_horizon_map_block = 0x9FC600;
 inline constexpr uint32_t k_horizon_record = 8;              // long tiles, long map, word colours
-inline constexpr uint16_t k_horizon_tiles_vram = 0x2FE0;     // tile 766 of 4 bits a pixel
-inline constexpr uint16_t k_horizon_map_vram = 0x7800;       // a 32 x 32 map
+// The band's tiles start at word $4000 (the plane holds words 0-$3FFF), so tile 766 lies
+// at $6FE0; its map is at $4000, over tiles 0-63, which the band never uses. Its colours
+// go to palette 7 (colours 112-127) from the game-memory address in the record.
+inline constexpr uint16_t k_horizon_tiles_vram = 0x6FE0;     // tile 766 of 4 bits a pixel
+inline constexpr uint16_t k_horizon_map_vram = 0x4000;       // a 32 x 32 map
+inline constexpr uint32_t k_horizon_map_words = 32 * 32;
+inline constexpr uint16_t k_horizon_first_tile = 766;
+inline constexpr uint32_t k_horizon_record_colours = 6;      // the record's colours word
+inline constexpr uint16_t k_horizon_first_colour = 112;
+inline constexpr uint8_t k_horizon_flag_shift = 4;           // the flag byte's bits 4-7: the horizon
 inline constexpr uint16_t k_horizon_piece_bytes = 512;
 inline constexpr uint16_t k_horizon_piece_rows[2] = {16, 24};
 inline constexpr uint32_t k_horizon_tiles_max = 8192;

@@ -11,6 +11,7 @@
 
 #include "cartridge/rom.h"
 #include "cartridge/rom_release.h"
+#include "game/title_measured.h"
 #include "host/fatal.h"
 #include "host/state_section.h"
 #include "screens/present.h"
@@ -23,25 +24,19 @@
 
 using namespace title_intro_ram;
 
-// ---- shared facts: move to game/title_measured.h ----------------------------------
-// The intro's title in mode 1: BG2's tiles 0-777 at VRAM word 0 (the 16 slices), BG1's
-// tiles 0-89 at word $3000 (the two halves land from tile 16 on) and BG1's 32 x 32 map
-// at word $3800 (the four quarters). BG2's map is the text map at $7F:0000, at the text
-// band's vertical offset, so the band is BG2's foot. Neither layer scrolls sideways.
-inline constexpr uint32_t k_intro_bg2_tile_base = 0x0000;   // shared fact
-inline constexpr uint32_t k_intro_bg1_tile_base = 0x3000;   // shared fact
-// The curved windows of the mode-1 title: two lists of repeat-mode entries, one line
-// each, in bank $7F after the text map.
-inline constexpr uint32_t k_intro_curve_window_1 = 0x10800;   // shared fact: $7F:0800
-inline constexpr uint32_t k_intro_curve_window_2 = 0x10A00;   // shared fact: $7F:0A00
-inline constexpr uint32_t k_intro_curve_window_bytes = 512;    // shared fact
-// ------------------------------------------------------------------------------------
+// The mode-1 title's layout is the game's (game/title_measured.h); its curved windows are
+// the game's per-line lists in game memory, one after the other.
+inline constexpr uint32_t k_intro_bg2_tile_base = title_measured::k_mode1_bg2_tiles_vram;
+inline constexpr uint32_t k_intro_bg1_tile_base = title_measured::k_mode1_bg1_tiles_vram;
+inline constexpr uint32_t k_intro_curve_window_1 = title_ram::k_curve_window_1;
+inline constexpr uint32_t k_intro_curve_window_2 = title_ram::k_curve_window_2;
+inline constexpr uint32_t k_intro_curve_window_bytes = title_ram::k_curve_window_2 - title_ram::k_curve_window_1;
 
 namespace {
 
 // The mode-1 title's colours and the text band's vertical offset, in the cartridge.
-constexpr uint32_t k_intro_title_colours = 0x8984F2;
-constexpr uint32_t k_intro_band_offset = 0x81D74C;
+constexpr uint32_t k_intro_title_colours = title_measured::k_intro_title_colours;
+constexpr uint32_t k_intro_band_offset = title_measured::k_intro_band_offset;
 
 constexpr int k_zoom_lines = k_intro_window_lines;   // lines 0-183 hold the picture
 constexpr int k_band_first_line = k_intro_window_lines;
@@ -57,7 +52,7 @@ constexpr int k_zoom_default_column = 192;
 constexpr uint32_t k_text_tiles = 304;
 constexpr uint32_t k_star_first_tile = 320, k_star_tiles = 15;
 constexpr uint32_t k_obj_colours = 128;
-constexpr uint32_t k_bg2_tile_limit = 778, k_bg1_tile_limit = 90;
+constexpr uint32_t k_bg2_tile_limit = title_measured::k_mode1_bg2_tiles, k_bg1_tile_limit = title_measured::k_mode1_bg1_tiles;
 constexpr int k_window_list_max = 64;
 
 struct IntroCache {
@@ -401,16 +396,13 @@ int intro_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   return 1;
 }
 
-// Not in the screen order's use yet: the game's intro tables and this renderer's reading
-// of them still disagree (the curved windows the game writes are not in the repeat form this reading expects), so the picture stays black for now; the drawing is
-// checked on prepared game memory.
-static int intro_screen_test(int) { return -1; }
+static int intro_screen_record_active(int) { return intro_screen_active() ? 0 : -1; }
 static void intro_screen_picture(int, uint32_t* picture) { intro_screen_draw(picture); }
 
 const ScreenRenderer k_intro_screen = {
     .name = "intro",
     .label = "the intro",
-    .active = intro_screen_test,
+    .active = intro_screen_record_active,
     .draw = intro_screen_picture,
     .draw_hd = intro_screen_draw_hd,
     .hd_check_frames = 1400,

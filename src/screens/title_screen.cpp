@@ -11,6 +11,7 @@
 
 #include "cartridge/rom.h"
 #include "game/game_api.h"
+#include "game/title_measured.h"
 #include "host/fatal.h"
 #include "host/state_section.h"
 #include "screens/present.h"
@@ -21,16 +22,6 @@
 #include "video/convert.h"
 
 using namespace title_intro_ram;
-
-// ---- shared facts: move to game/title_measured.h ----------------------------------
-// The title's per-track records: 8 bytes a track; bit 1 of the first byte says the
-// track has a horizon band, and the word at +4 is where in game memory (bank $7E) the
-// horizon's 16 colours lie when the capture has not seen them sent.
-inline constexpr uint32_t k_title_track_records = 0x8A9351;   // shared fact
-inline constexpr uint32_t k_title_track_record_bytes = 8;      // shared fact
-inline constexpr uint8_t k_title_track_has_horizon = 0x02;     // shared fact
-inline constexpr uint32_t k_title_horizon_palette_at = 4;      // shared fact
-// ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -52,7 +43,7 @@ constexpr uint32_t k_anim_table[5] = {k_title_anim_tables, k_title_anim_tables +
 // The horizon band: map rows from line 168 on, entries for the captured horizon tiles.
 constexpr int k_band_first_line = 168;
 constexpr int k_band_vertical_start = 169;
-constexpr uint32_t k_horizon_first_tile = 766;
+constexpr uint32_t k_horizon_first_tile = title_measured::k_horizon_first_tile;
 constexpr uint16_t k_band_entry_attributes = 0x3C00;   // priority and palette bits, all set
 
 // The object tile ranges the four object blocks fill.
@@ -268,16 +259,18 @@ void draw_sprites() {
 // The horizon band: the captured tiles and map rows, scrolled by the lists' second values.
 void draw_horizon_band(uint32_t* picture, const uint32_t sky[k_picture_height], uint16_t h_scroll,
                        uint16_t v_scroll) {
-  uint16_t track = title_track;
-  uint32_t record = k_title_track_records + k_title_track_record_bytes * track;
-  bool band = (rom_byte(record) & k_title_track_has_horizon) != 0;
+  using namespace title_measured;
+  uint8_t flags = rom_byte(k_title_flags + k_title_flag_stride * uint16_t(title_track));
+  bool band = (flags & k_title_flag_horizon) != 0;
   const TitleHorizon* horizon = assets_title_horizon();
   if (band && (horizon->tile_bytes == 0 || (horizon->pieces & 3) != 3))
     port_fatal("title: the horizon drawn before the game sent it");
   uint32_t colours[16] = {};
   if (band) {
     refresh_horizon_cache(horizon);
-    uint32_t from = rom_word(record + k_title_horizon_palette_at);
+    // The horizon's record names where its colours lie in game memory.
+    uint32_t record = k_horizon_table + k_horizon_record * uint32_t(flags >> k_horizon_flag_shift);
+    uint32_t from = rom_word(record + k_horizon_record_colours);
     for (int i = 0; i < 16; i++)
       colours[i] = horizon->colours ? convert_color(horizon->palette[i]) : colour_at(from + 2u * uint32_t(i));
   }
@@ -412,16 +405,13 @@ int title_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   return 1;
 }
 
-// Not in the screen order's use yet: the game's title tables and this renderer's reading
-// of them still disagree (its horizon is asked for before the game has sent it), so the picture stays black for now; the drawing is
-// checked on prepared game memory.
-static int title_screen_test(int) { return -1; }
+static int title_screen_record_active(int) { return title_screen_active() ? 0 : -1; }
 static void title_screen_picture(int, uint32_t* picture) { title_screen_draw(picture); }
 
 const ScreenRenderer k_title_screen = {
     .name = "title",
     .label = "the title",
-    .active = title_screen_test,
+    .active = title_screen_record_active,
     .draw = title_screen_picture,
     .draw_hd = title_screen_draw_hd,
     .hd_check_frames = 2600,

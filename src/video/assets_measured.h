@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/title_measured.h"
+
 // Catalogue rows, in the order the catalogue keeps them.
 enum AssetRow : int {
   MENU_BG_DRAWINGS,
@@ -225,44 +227,39 @@ inline constexpr uint32_t k_title_obj_palette_2 = 0x8132;
 inline constexpr uint32_t k_title_obj_palette_0 = 0x81E2;
 inline constexpr uint32_t k_title_obj_palette_1 = 0x8202;
 
-// ---- shared facts: move to game/title_measured.h -----------------------------------
-// The title's horizon band, as the title's load sends it: the tiles to VRAM word $6FE0
-// (tile 766 of the band's tiles at $4000), at most 8192 bytes; the band's 32 x 32 map at
-// word $4000, in two pieces of 512 bytes; its 16 colours as palette 7 (colours 112-127).
-inline constexpr uint32_t k_title_horizon_tile_vram = 0x6FE0;
-inline constexpr uint32_t k_title_horizon_tile_bytes_max = 8192;
-inline constexpr uint32_t k_title_horizon_map_vram = 0x4000;
-inline constexpr uint32_t k_title_horizon_map_words = 32 * 32;
-inline constexpr uint32_t k_title_horizon_piece_bytes = 512;
-inline constexpr uint32_t k_title_horizon_colour_first = 112;
+// The title's horizon band, as the title's load sends it (the layout is the game's:
+// game/title_measured.h): the tiles, at most 8192 bytes; the band's 32 x 32 map in two
+// pieces of 512 bytes; its 16 colours as palette 7.
+inline constexpr uint32_t k_title_horizon_tile_vram = title_measured::k_horizon_tiles_vram;
+inline constexpr uint32_t k_title_horizon_tile_bytes_max = title_measured::k_horizon_tiles_max;
+inline constexpr uint32_t k_title_horizon_map_vram = title_measured::k_horizon_map_vram;
+inline constexpr uint32_t k_title_horizon_map_words = title_measured::k_horizon_map_words;
+inline constexpr uint32_t k_title_horizon_piece_bytes = title_measured::k_horizon_piece_bytes;
+inline constexpr uint32_t k_title_horizon_colour_first = title_measured::k_horizon_first_colour;
 
-// The intro's 22 picture pieces, by VRAM word and size: the two halves of phases 5 and 6
-// (from $7E:2000 and $7E:24A0), the 16 slices of phases 8-23 (from $7E:3040 on, BG2's
-// tiles 0-777 at word 0) and the four quarters of phase 28 (BG1's map at word $3800).
-// The capture keeps what they wrote as an image of VRAM words 0-$3BFF.
+// The intro's 22 picture pieces, by VRAM word and size: the two halves of phases 5 and 6,
+// the 16 slices of phases 8-23 (BG2's tiles 0-777 from word 0) and the four quarters of
+// phase 28 (BG1's map). The capture keeps what they wrote as an image of VRAM.
 struct IntroPiece {
   uint32_t vram;
   uint32_t bytes;
 };
 inline constexpr int k_intro_piece_count = 22;
-inline constexpr uint32_t k_intro_slice_words = 778;
-inline constexpr uint32_t k_intro_bg1_map_vram = 0x3800;
-inline constexpr uint32_t k_intro_quarter_bytes = 512;
-inline constexpr uint32_t k_intro_vram_words = 0x3C00;
+inline constexpr uint32_t k_intro_bg1_map_vram = title_measured::k_mode1_bg1_map_vram;
+inline constexpr uint32_t k_intro_vram_words = title_measured::k_intro_vram_words;
 struct IntroPieceTable {
   IntroPiece pieces[k_intro_piece_count];
 };
 inline constexpr IntroPieceTable intro_piece_table() {
+  using namespace title_measured;
   IntroPieceTable t{};
-  t.pieces[0] = IntroPiece{0x3100, 1184};
-  t.pieces[1] = IntroPiece{0x3350, 1184};
-  for (uint32_t n = 0; n < 16; n++) t.pieces[2 + n] = IntroPiece{k_intro_slice_words * n, 2 * k_intro_slice_words};
+  for (uint32_t h = 0; h < 2; h++) t.pieces[h] = IntroPiece{k_intro_half_vram[h], k_intro_half_bytes};
+  for (uint32_t n = 0; n < k_intro_slice_count; n++) t.pieces[2 + n] = IntroPiece{k_intro_slice_words * n, 2u * k_intro_slice_words};
   for (uint32_t q = 0; q < 4; q++)
-    t.pieces[18 + q] = IntroPiece{k_intro_bg1_map_vram + q * k_intro_quarter_bytes / 2, k_intro_quarter_bytes};
+    t.pieces[18 + q] = IntroPiece{k_mode1_bg1_map_vram + q * k_phase28_quarter_bytes / 2, k_phase28_quarter_bytes};
   return t;
 }
 inline constexpr IntroPieceTable k_intro_pieces_measured = intro_piece_table();
-// ---------------------------------------------------------------------------------------
 
 // The race-start screen's shutter: two 2048-byte maps in one block, unpacked at $7F:0000.
 inline constexpr uint32_t k_shutter_address = 0x9C8FC3;

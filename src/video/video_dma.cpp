@@ -4,6 +4,8 @@
 #include "cartridge/rom_release.h"
 #include "game/race_frame.h"
 #include "game/title.h"
+#include "game/title_measured.h"
+#include "game/title_ram.h"
 #include "host/game_memory.h"
 #include "host/interrupts.h"
 #include "video/video_events.h"
@@ -79,18 +81,23 @@ uint32_t decompress_to_vram(uint16_t dp, uint8_t bank, uint16_t offset, uint16_t
 
 void clear_vram() { video_fill_vram(0, rom_byte(k_vram_fill_byte), 0x10000); }
 
+// The intro's pictures lie unpacked in bank $7E: two halves, then 16 slices.
 void intro_upload_part_a() {
-  video_upload_vram(0x3100, 0x7E2000, 1184);
+  using namespace title_measured;
+  video_upload_vram(k_intro_half_vram[0], 0x7E0000 | title_ram::k_intro_halves, k_intro_half_bytes);
   intro_step_done();
 }
 
 void intro_upload_part_b() {
-  video_upload_vram(0x3350, 0x7E24A0, 1184);
+  using namespace title_measured;
+  video_upload_vram(k_intro_half_vram[1], 0x7E0000 | (title_ram::k_intro_halves + k_intro_half_bytes), k_intro_half_bytes);
   intro_step_done();
 }
 
 void upload_slice(uint16_t n) {
-  video_upload_vram(778u * n, 0x7E3040 + 1556u * n, 1556);
+  using namespace title_measured;
+  uint32_t bytes = 2u * k_intro_slice_words;
+  video_upload_vram(k_intro_slice_words * n, 0x7E0000 | (title_ram::k_intro_slices + bytes * n), bytes);
   intro_step_done();
 }
 

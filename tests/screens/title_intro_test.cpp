@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/title_ram.h"
 #include "host/game_memory.h"
 #include "screens/intro_screen.h"
 #include "screens/present.h"
@@ -529,8 +530,8 @@ TEST_F(IntroRenderer, TheHdZoomAtTwiceGivesThePlainPictureAtEvenPixels) {
   }
   // The title of phases 7 on has no HD picture.
   put_word(0x013E, 7);
-  put_ram(0x10800, {0});
-  put_ram(0x10A00, {0});
+  put_ram(title_ram::k_curve_window_1, {0});
+  put_ram(title_ram::k_curve_window_2, {0});
   p = draw_intro();
   EXPECT_EQ(intro_screen_draw_hd(p.data(), hd.data(), 2), 0);
 }
@@ -542,15 +543,15 @@ TEST_F(IntroRenderer, ThePiecesTheGameSendsAreRecordedWhereTheyLand) {
   EXPECT_FALSE(assets_intro_piece_sent(3));
   // Phase 7 on: BG2 from the text map, tile 1 in colour 4, palette 3.
   put_word(0x013E, 8);
-  put_ram(0x10800, {0});
-  put_ram(0x10A00, {0});
+  put_ram(title_ram::k_curve_window_1, {0});
+  put_ram(title_ram::k_curve_window_2, {0});
   put_word(0x10000 + 2 * 2, 0x0C01);
   Picture p = draw_intro();
   EXPECT_EQ(p[at(17, 3)], colour(3 * 16 + 4));
   put_word(0x10000 + 2 * 2, 0x0C00 | 778);
   EXPECT_EXIT(draw_intro(), testing::ExitedWithCode(1), fatal("intro: BG2 tile 778 outside measured ranges (0..777)"));
   put_word(0x10000 + 2 * 2, 0x0C01);
-  put_ram(0x10800, {0x01, 0, 0, 0});
+  put_ram(title_ram::k_curve_window_1, {0x01, 0, 0, 0});
   EXPECT_EXIT(draw_intro(), testing::ExitedWithCode(1), fatal("intro: unexpected non-repeat curved HDMA window entry"));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/title_ram.h"
 #include "host/game_memory.h"
 #include "screens/intro_screen.h"
 #include "screens/present.h"
@@ -107,8 +108,8 @@ void prepare_intro(int phase) {
   const uint8_t w1[7] = {90, 60, 200, 94, 40, 220, 0}, w2[4] = {120, 100, 120, 0};
   for (uint32_t i = 0; i < 7; i++) ram_wr8(0x0D00 + i, w1[i]);
   for (uint32_t i = 0; i < 4; i++) ram_wr8(0x0D40 + i, w2[i]);
-  ram_wr8(0x10800, 0);
-  ram_wr8(0x10A00, 0);
+  ram_wr8(title_ram::k_curve_window_1, 0);
+  ram_wr8(title_ram::k_curve_window_2, 0);
   for (uint32_t i = 0; i < sizeof g_intro_vram; i++) g_intro_vram[i] = uint8_t(s_rng());
   for (uint32_t row = 0; row < 32; row++)
     for (uint32_t c = 0; c < 32; c++) {

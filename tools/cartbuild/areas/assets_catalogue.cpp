@@ -73,14 +73,30 @@ void build_menus_and_intro(CartImage& cart) {
     block.resize(bytes_of(RESULTS_STARS_DRAWINGS));
     return block;
   }());
-  // The intro's text: the font in colour 1 and colour 2, repeated.
+  // The intro's text: the typewriter's four shaded copies of a 76-tile font, a copy a
+  // step of a character's trail (it ends on the fourth). In each copy tile 0 is the
+  // space, 27-52 the letters, 53-62 the digits and 63 on the extra marks ('.', ',',
+  // '!', '?', '\''); tile 0 of the second copy is the cursor, a solid block.
   {
+    constexpr int k_copy_tiles = 76;
+    auto glyph_at = [](int index) {
+      if (index >= 27 && index <= 52) return 10 + (index - 27);
+      if (index >= 53 && index <= 62) return index - 53;
+      if (index == 63) return 36;   // '.'
+      if (index == 65) return 38;   // '!'
+      return k_glyph_count - 1;     // blank
+    };
     std::vector<uint8_t> text;
-    while (text.size() < bytes_of(INTRO_TEXT_DRAWINGS)) {
-      std::vector<uint8_t> part = glyph_tiles(k_glyph_count, 4, k_glyph_count, uint8_t(1 + (text.size() / 1280) % 2));
-      text.insert(text.end(), part.begin(), part.end());
-    }
-    text.resize(bytes_of(INTRO_TEXT_DRAWINGS));
+    for (int copy = 0; copy < 4; copy++)
+      for (int index = 0; index < k_copy_tiles; index++) {
+        uint8_t px[64];
+        int g = glyph_at(index);
+        for (int y = 0; y < 8; y++)
+          for (int x = 0; x < 8; x++)
+            px[y * 8 + x] = copy == 1 && index == 0 ? 4 : glyph_on(g, x, y) ? uint8_t(4 - copy) : 0;
+        cart_append_tile(text, px, 4);
+      }
+    if (text.size() != bytes_of(INTRO_TEXT_DRAWINGS)) cart_fail("intro text: 4 copies of 76 tiles, not the block's size");
     place(cart, INTRO_TEXT_DRAWINGS, text);
   }
   place(cart, INTRO_M7_DRAWINGS, m7_tiles(75, 25, 2, 64));

@@ -3,6 +3,7 @@
 // table, horizon and bob list, the intro's colours, tables, pictures and the text that
 // paces it, the star sprite tables, the ending's scripts and the credits text. The
 // places and sizes the cartridge does not state come from game/title_measured.h.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -83,7 +84,7 @@ void build_title(CartImage& cart) {
   std::vector<uint8_t> map = assets_gen::map_words(32, 16, [](int x, int y) {
     int row = y + k_horizon_piece_rows[0];
     if (row < 20 || row > 27) return uint16_t(0);
-    return uint16_t(0x3C00 | (766 + (x + 3 * row) % k_horizon_tiles));
+    return uint16_t(0x3C00 | (k_horizon_first_tile + (x + 3 * row) % k_horizon_tiles));
   });
   if (tiles.size() > k_horizon_tiles_max || map.size() != 2u * k_horizon_piece_bytes) cart_fail("horizon: wrong sizes");
   cart_place_packed(cart, "TITLE_HORIZON_TILES", k_horizon_tiles_block, tiles);
@@ -116,10 +117,9 @@ std::vector<uint8_t> intro_script() {
     const char* text;
     uint16_t hold;
   };
-  // The typewriter's font stops at tile 304: no letters past 'V'.
   static const Passage k_passages[] = {
       {"IN THE DEEP WASTE", 240}, {"OF THE OUTER RIM", 60},  {"A SIGNAL", 120},    {"CALLS THE RACERS", 60},
-      {"ONE LAST RUN", 60},       {"THE GATES OPEN", 40},     {"ENGINES HUM", 40},   {"THE CROND STIRS", 40},
+      {"ONE LAST RUN", 60},       {"THE GATES OPEN", 40},     {"ENGINES HUM", 40},   {"THE CROWD STIRS", 40},
       {"LIGHTS GO", 40},          {"RACE", 500},
   };
   std::vector<uint8_t> s;
@@ -140,6 +140,13 @@ void build_intro(CartImage& cart) {
   cart_place(cart, k_intro_fade_red, words(16, [](int k) { return uint16_t(2 * k); }));
   cart_place(cart, k_intro_fade_green, words(16, [](int k) { return uint16_t(31 - k); }));
   cart_place(cart, k_intro_fade_blue, words(16, [](int k) { return uint16_t(8 + k); }));
+  // The intro's colours: the zooming picture's blues and greens, the title's palettes,
+  // the text's whites and the stars' yellows.
+  cart_place(cart, k_intro_colours, words(int(k_intro_colour_count), [](int k) {
+    if (k < 64) return cart_bgr555(unsigned(k / 4), unsigned(8 + k / 3), unsigned(31 - k / 4));
+    if (k < 128) return cart_bgr555(unsigned(31 - (k & 15)), unsigned(2 * (k & 15)), unsigned(12 + (k & 7)));
+    return cart_bgr555(31, unsigned(31 - (k & 15)), unsigned(k & 7));
+  }));
   cart_place(cart, k_intro_title_colours, words(16, [](int k) { return cart_bgr555(unsigned(31 - k), unsigned(k * 2), 20); }));
   cart_place_word(cart, k_intro_band_offset, 0xFFFF);   // the band from map row 23: offset 0
   // Moves: pan steps (H, V), cycle deltas, settle, drop and count steps, the stars'
@@ -162,11 +169,13 @@ void build_intro(CartImage& cart) {
   // mode-1 title's map point at the BG1 tiles.
   std::vector<uint8_t> halves = assets_gen::motif_tiles(int(k_intro_halves_bytes / 32), 4, 10, 4);
   std::vector<uint8_t> slices = assets_gen::motif_tiles(int(k_intro_slices_bytes / 32), 4, 14, 6);
+  // BG2's tile 0 is blank: the text map's empty cells show through to the backdrop.
+  std::fill(slices.begin(), slices.begin() + 32, uint8_t(0));
   cart_place_packed(cart, "INTRO_TITLE_HALVES", k_intro_halves_block, halves);
   cart_place_packed(cart, "INTRO_TITLE_SLICES", k_intro_slices_block, slices);
   for (uint32_t q = 0; q < 4; q++) {
     std::vector<uint8_t> quarter = assets_gen::map_words(32, 8, [q](int x, int y) {
-      return uint16_t(0x0400 | ((x + y + 8 * int(q)) % 74));
+      return uint16_t(0x0400 | (k_intro_half_first_tile + (x + y + 8 * int(q)) % 74));
     });
     std::string name = "INTRO_TITLE_MAP_" + std::to_string(q);
     cart_place_packed(cart, name.c_str(), k_phase28_list[q], quarter);
