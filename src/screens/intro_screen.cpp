@@ -405,5 +405,5 @@ const ScreenRenderer k_intro_screen = {
     .active = intro_screen_record_active,
     .draw = intro_screen_picture,
     .draw_hd = intro_screen_draw_hd,
-    .hd_check_frames = 1400,
+    .hd_check_frames = 1200,
 };

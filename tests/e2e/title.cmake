@@ -43,3 +43,24 @@ foreach(screen title intro)
     CHECKS --stdout "^state test: PASS"
     ARGS --frames 800 --fast --state-test 300 400 --screen ${screen} ${ZORVEK_TEST_CARTRIDGE})
 endforeach()
+# The pictures: the title's plane, sky, band and sprites; the intro's zoom, its windows
+# and its mode-1 title with the text band. The test image's data is fixed, so each
+# picture is too.
+foreach(shot "title|300|b2e02cf64e6edc44" "title|1000|3e2a324f4e510e51" "intro|200|88e5bb88d58a0bfb"
+             "intro|500|15c83bb8ee87b239" "intro|1200|22d064be2d8b105b")
+  string(REPLACE "|" ";" shot "${shot}")
+  list(GET shot 0 screen)
+  list(GET shot 1 frame)
+  list(GET shot 2 hash)
+  math(EXPR frames "${frame} + 1")
+  zorvek_e2e(${screen}.picture_at_${frame} zorvek-test
+    CHECKS --stdout "^frame ${frame} picture hash ${hash} brightness 15 drawn ${screen}$"
+    ARGS --frames ${frames} --fast --screen ${screen} --shot ${frame} - ${ZORVEK_TEST_CARTRIDGE})
+endforeach()
+# The HD pictures at 2x give the plain picture back at every even pixel, over two runs.
+zorvek_e2e(title.hd_gives_the_picture_back zorvek-test
+  CHECKS --stdout "hd check: 2600 title frames at 2x give the picture back" --no-stdout "hd check mismatch"
+  ARGS --frames 3000 --fast --hd-check 2 --expect-return --screen title,title ${ZORVEK_TEST_CARTRIDGE})
+zorvek_e2e(intro.hd_gives_the_picture_back zorvek-test
+  CHECKS --stdout "hd check: 1200 intro frames at 2x give the picture back" --no-stdout "hd check mismatch"
+  ARGS --frames 3000 --fast --hd-check 2 --expect-return --screen intro,intro ${ZORVEK_TEST_CARTRIDGE})
