@@ -124,11 +124,11 @@ void title_card_show() {
   unpack_to_vram(k_card_obj_drawings, k_card_obj_vram);
   colours_from_rom(k_card_text_colours, k_card_text_first_colour, 64);
   colours_from_rom(k_card_obj_colours, k_card_obj_first_colour, 32);
-  fill_words(k_text_map, k_card_blank_entry, k_text_map_cells);
+  fill_words(k_text_map, menus_ram::k_blank_entry, k_text_map_cells);
   title_card_text();
   uint16_t slot = 0;
   for (const CardSprite& s : k_card_emblem) {
-    ram_wr16(k_object_shown + 2 * slot, k_card_sprite_used);
+    ram_wr16(k_object_shown + 2 * slot, menus_ram::k_used_large);
     ram_wr16(k_object_x + 2 * slot, s.x);
     ram_wr16(k_object_y + 2 * slot, s.y);
     ram_wr16(k_object_tile + 2 * slot, s.tile_word);

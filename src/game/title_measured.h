@@ -29,16 +29,14 @@ inline constexpr uint32_t k_card_obj_colours = 0x8AC964;     // 16 colours from 
 inline constexpr uint16_t k_card_text_first_colour = 96;
 inline constexpr uint16_t k_card_obj_first_colour = 128;
 inline constexpr uint16_t k_card_hold = 180;                 // refreshes between the fades
-// The emblem: six 8x8 sprites in object slots 0-5, priority 2, palette 0.
+// The emblem: six large (16 x 16) objects side by side in slots 0-5, priority 2,
+// palette 0, over object tiles 0-11 and 16-27.
 struct CardSprite {
   uint16_t x, y, tile_word;
 };
 inline constexpr CardSprite k_card_emblem[6] = {
-    {116, 64, 0x2000}, {124, 64, 0x2001}, {132, 64, 0x2002},
-    {116, 72, 0x2003}, {124, 72, 0x2004}, {132, 72, 0x2005},
+    {80, 56, 0x2000}, {96, 56, 0x2002}, {112, 56, 0x2004}, {128, 56, 0x2006}, {144, 56, 0x2008}, {160, 56, 0x200A},
 };
-inline constexpr uint16_t k_card_sprite_used = 1;            // the object arrays' in-use word
-inline constexpr uint16_t k_card_blank_entry = 0x003D;       // the text map's blank cell
 inline constexpr uint32_t k_text_map_cells = 1024;           // a 32 x 32 map
 
 // ---- the intro -----------------------------------------------------------------
