@@ -49,8 +49,6 @@ inline constexpr RamWord frame_width_target{0x0D78};
 inline constexpr RamWord frame_offset{0x0D80};
 inline constexpr RamWord frame_offset_target{0x0D88};
 inline constexpr RamWord frame_y_target{0x0D90};
-inline constexpr RamWord idle_count{0x0D7E};         // refreshes left before the attract race
-inline constexpr uint16_t k_idle_refreshes = 2700;
 // The frame's pieces, all small (8 x 8) objects of priority 3 and palette 0; the right
 // hand ones are the left hand ones mirrored.
 inline constexpr uint16_t k_frame_top_left = 0x3000;

@@ -5,3 +5,4 @@
 // Not converted yet: reaching one of these ends the run with a message naming it.
 
 void password_show() { platform_unported("password_show"); }
+void password_entry() { platform_unported("password_entry"); }

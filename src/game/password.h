@@ -3,3 +3,5 @@
 #include <cstdint>
 
 void password_show();
+// The password entry screen the options' password item opens.
+void password_entry();

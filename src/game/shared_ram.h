@@ -148,6 +148,10 @@ inline constexpr uint16_t k_place_out = 0x8000;
 inline constexpr uint32_t k_cheat_part_levels[4] = {10, 11, 12, 14};
 
 inline constexpr RamWord game_mode{0x03DC};
+// The options screen's idle count: refreshes left before the attract race; every menu
+// sound (someone is at the pads) sets it back.
+inline constexpr RamWord options_idle_count{0x0D7E};
+inline constexpr uint16_t k_options_idle = 2700;
 inline constexpr uint16_t k_mode_race_kind = 0x0003;      // 0 championship, 1 split screen, 2 VS
 inline constexpr uint16_t k_mode_series = 0x000F;         // 2 here: the VS series
 inline constexpr uint16_t k_mode_players = 0x00F0;        // $10 one player, $30 two

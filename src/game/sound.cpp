@@ -264,7 +264,6 @@ void sfx_queue_send() {
 
 namespace {
 constexpr uint8_t k_sfx_click = 17, k_sfx_error = 18, k_sfx_confirm = 19;
-constexpr uint16_t k_options_idle = 2700;
 }  // namespace
 
 void sfx_click() { menu_request = k_sfx_click; }

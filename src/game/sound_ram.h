@@ -15,7 +15,6 @@ inline constexpr uint32_t k_request_places[4] = {0x01FB, 0x01FC, 0x02FB, 0x02FC}
 inline constexpr uint32_t k_effect_queue = 0x1B30;   // 8 effect numbers
 inline constexpr RamWord effect_queue_write{0x1B24};
 inline constexpr RamWord effect_queue_read{0x1B26};
-inline constexpr RamWord options_idle_count{0x0D7E}; // refreshes before the attract race
 
 // The race's engine sound.
 inline constexpr RamWord engine_pitch_word{0x4E2D};

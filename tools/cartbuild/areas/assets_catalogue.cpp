@@ -25,21 +25,28 @@ void place_motifs(CartImage& cart, int row, int bpp, int motifs, int seed) {
   place(cart, row, motif_tiles(tiles_of(row, bpp), bpp, motifs, seed));
 }
 
-// The menu cursor's 97 video words begin with four 4bpp tiles of arrows; the words after
-// them are the title card's colour rows, which the video area places.
+// The menu cursor's 97 video words begin with four 4bpp tiles: the cursor frame's
+// corner, side and edge (the game mirrors them for the other side) and the password
+// entry's caret, an arrow; the words after them are the title card's colour rows, which
+// the video area places.
 void place_cursor(CartImage& cart) {
-  std::vector<uint8_t> arrows;
+  std::vector<uint8_t> tiles;
   for (int t = 0; t < 4; t++) {
     uint8_t px[64];
     for (int y = 0; y < 8; y++)
       for (int x = 0; x < 8; x++) {
-        int d = t & 1 ? 7 - x : x;   // arrows to the right and to the left
-        bool on = d >= std::abs(2 * y - 7) / 2 && d < 4 + (t >> 1);
-        px[y * 8 + x] = on ? uint8_t(1 + (t >> 1) + (d == 3 ? 1 : 0)) : 0;
+        bool on = false;
+        switch (t) {
+          case 0: on = (x < 2 && y >= 3) || (y < 2 && x >= 3) || (x == 2 && y == 2); break;   // corner
+          case 1: on = x < 2; break;                                                        // side
+          case 2: on = y < 2; break;                                                        // top edge
+          default: on = x >= std::abs(2 * y - 7) / 2 && x < 4 + std::abs(2 * y - 7) / 2; break;   // caret
+        }
+        px[y * 8 + x] = on ? uint8_t(1 + (x + y) % 3) : 0;
       }
-    cart_append_tile(arrows, px, 4);
+    cart_append_tile(tiles, px, 4);
   }
-  cart_place(cart, k_asset_facts[MENU_CURSOR_DRAWINGS].address, arrows);
+  cart_place(cart, k_asset_facts[MENU_CURSOR_DRAWINGS].address, tiles);
 }
 
 void build_menus_and_intro(CartImage& cart) {

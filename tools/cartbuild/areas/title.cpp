@@ -11,6 +11,7 @@
 #include "../cart_gen.h"
 #include "../cart_image.h"
 #include "assets_gen.h"
+#include "game/menus_measured.h"
 #include "game/title_measured.h"
 
 namespace {
@@ -54,8 +55,12 @@ void build_card(CartImage& cart) {
   place_line(cart, 0x8AC46D, 23, "MADE FOR THE PORT 2026");
   place_line(cart, 0x8AC484, 23, "NOT FOR SALE.");
   place_line(cart, 0x8AC49B, 21, "PRESS NOTHING!");
-  place_line(cart, 0x8AC41B, 23, "EUROPEAN TEST CARD");
-  place_line(cart, 0x8AC432, 20, "LICENSED NOWHERE.");
+  // The European card's first two lines end in the qualify-failed screen's two lines,
+  // which start inside them: one set of bytes serves both.
+  place_line(cart, 0x8AC41B, 23, "SORRY NOT IN THE TOP 5");
+  place_line(cart, 0x8AC432, 20, " PRESS A BUTTON");
+  if (0x8AC41B + 6 != menus_measured::k_qualify_line_1 || 0x8AC432 + 1 != menus_measured::k_qualify_line_2)
+    cart_fail("the qualify-failed lines no longer lie inside the European card's lines");
   place_line(cart, 0x8AC446, 9, "PAL 50");
   cart_place(cart, k_menu_setup, setup_block(0x09));
 }
