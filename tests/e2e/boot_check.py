@@ -9,7 +9,8 @@ cold-europe: all memory zero on the European cartridge: the persistent block com
 warm: a game memory image with a sealed persistent block and a backup, and noise
   everywhere else: the boot keeps the block (restored from the backup), clears the rest
   and returns after loading the first sound set. Game memory is checked at the refresh
-  the boot returned; the whole game from the same image goes on to the options screen.
+  the boot returned; the whole game from the same image goes on to the options screen,
+  its items set from the restored game mode.
 """
 import os, random, re, subprocess, sys, tempfile
 
@@ -95,11 +96,17 @@ def warm(program, usa, work):
     check(b[0x045C:0x0460] == bytes([0x7F, 0x7F, 0x7F, 0x01]), 'the sound levels are set for the first song')
     check(b[0x0200:0x0366] == bytes(0x166), 'low game memory is cleared')
     check(b[0x2000:0xFA3A] == bytes(0xFA3A - 0x2000), 'game memory up to the backup is cleared')
-    # The whole game from the same reset: no title card, no intro, the options screen first.
-    code, out, err = run(program, ['--wram', 'in.bin', '--frames', '120', '--screen', 'game', usa], work)
-    check(code == 1, f'exit code {code} for the game, expected 1')
-    check(re.search(rf'^FATAL \(frame {frame}\): the game reached options_screen, which is not converted yet$',
-                    err, re.M) is not None, f'the game goes on to the options screen at frame {frame}: {err}')
+    # The whole game from the same reset: no title card, no intro, the options screen
+    # first, its items set from the restored game mode.
+    at = int(frame) + 60
+    code, out, err = run(program, ['--wram', 'in.bin', '--frames', str(at + 1), '--screen', 'game', '--wram-out',
+                                   str(at), 'game.bin', usa], work)
+    check(code == 0, f'exit code {code} for the game, expected 0: {err}')
+    g = open(os.path.join(work, 'game.bin'), 'rb').read()
+    check(word(g, 0x0008) == 0xFC5F, 'the game goes on to the options screen')
+    mode = word(g, 0x03DC)
+    check((word(g, 0x1526) >> 2) & 15 == (mode >> 8) & 3, 'the difficulty item shows the game mode\'s')
+    check((word(g, 0x1528) >> 2) & 15 == (mode >> 10) & 1, 'the music item shows the game mode\'s')
 
 
 def main():
