@@ -308,7 +308,7 @@ struct Cell {
 };
 
 void draw_text(const MenuScreenRow& row, const RowCache& cache, const Bands& bands, const uint32_t* palette,
-               uint32_t* picture) {
+               uint32_t factor, uint32_t* picture) {
   static Cell cells[k_map_rows_shown * k_map_columns];
   for (int i = 0; i < k_map_rows_shown * k_map_columns; i++) {
     uint16_t entry = ram_rd16(k_text_map + 2 * uint32_t(i));
@@ -327,7 +327,8 @@ void draw_text(const MenuScreenRow& row, const RowCache& cache, const Bands& ban
   for (uint32_t k = 0; k < k_bands; k++) {
     colours[k] = palette;
     if (bands.glow[k] == 0) continue;
-    for (uint32_t i = 0; i < k_text_colours; i++) glow_colours[k][i] = glowing(palette_get(i), bands.glow[k]);
+    for (uint32_t i = 0; i < k_text_colours; i++)
+      glow_colours[k][i] = screen_brightness_scale(glowing(palette_get(i), bands.glow[k]), factor);
     colours[k] = glow_colours[k];
   }
   for (int y = 0; y < k_picture_height; y++) {
@@ -337,13 +338,18 @@ void draw_text(const MenuScreenRow& row, const RowCache& cache, const Bands& ban
     const Cell* line = cells + (y / 8) * k_map_columns;
     int py = y & 7;
     uint32_t* out = picture + size_t(y) * k_picture_width;
-    for (int x = 0; x < k_picture_width; x++) {
-      int tx = (x + offset) & (k_image_size - 1);
-      const Cell& cell = line[tx >> 3];
+    // Screen column x shows text column x + offset: a cell at a time, the first and
+    // last cut by the picture's edges, the map wrapping after 32 cells.
+    for (int left = -(offset & 7); left < k_picture_width; left += 8) {
+      const Cell& cell = line[((left + offset) >> 3) & (k_map_columns - 1)];
       if (!cell.pixels) continue;
-      int px = cell.hflip ? 7 - (tx & 7) : tx & 7;
-      uint8_t c = cell.pixels[(cell.vflip ? 7 - py : py) * 8 + px];
-      if (c) out[x] = band_colours[cell.colour_base + c];
+      const uint8_t* pixels = cell.pixels + (cell.vflip ? 7 - py : py) * 8;
+      const uint32_t* cell_colours = band_colours + cell.colour_base;
+      int first = left < 0 ? -left : 0, end = left + 8 > k_picture_width ? k_picture_width - left : 8;
+      for (int px = first; px < end; px++) {
+        uint8_t c = pixels[cell.hflip ? 7 - px : px];
+        if (c) out[left + px] = cell_colours[c];
+      }
     }
   }
 }
@@ -442,8 +448,10 @@ void menu_screen_draw(int n, uint32_t* picture) {
     for (int i = 0; i < k_picture_pixels; i++) picture[i] = 0xFF000000u;
     return;
   }
+  // Every pixel is one of the colours, so the brightness scales the colours instead.
+  uint32_t factor = screen_brightness_factor(brightness);
   uint32_t palette[256];
-  for (uint32_t i = 0; i < 256; i++) palette[i] = convert_color(palette_get(i));
+  for (uint32_t i = 0; i < 256; i++) palette[i] = screen_brightness_scale(convert_color(palette_get(i)), factor);
   RowCache& cache = s_cache.rows[n];
   if (n == k_vs_screen) refresh_vs_background();
   else refresh_menu_background();
@@ -453,9 +461,8 @@ void menu_screen_draw(int n, uint32_t* picture) {
   if (row.line_tables) read_bands(row.name, &bands);
   if (n == k_vs_screen) draw_background(s_cache.vs_image, 0, 0, palette, picture);
   else draw_background(s_cache.bg_image, row.origin_x, row.origin_y, palette, picture);
-  draw_text(row, cache, bands, palette, picture);
+  draw_text(row, cache, bands, palette, factor, picture);
   if (row.obj_block >= 0) draw_objects(row, cache, palette, picture);
-  screen_brightness_apply(picture, k_picture_pixels, brightness);
 }
 
 const char* menu_screen_name(int n) { return n >= 0 && n <= k_vs_screen ? row_of(n).name : "none"; }
