@@ -206,7 +206,7 @@ TEST_F(Present, TheOrderListsEveryRendererRecord) {
       {&k_ending_screen, "ending", "the ending or credits", 0},
       {&k_credits_screen, "credits", "the ending or credits", 0},
       {&k_race_start_screen_after_nmi, "race_start", "the pre-race screen", 0},
-      {&k_intro_screen, "intro", "the intro", 1400},
+      {&k_intro_screen, "intro", "the intro", 1200},
       {&k_title_screen, "title", "the title", 2600},
       {&k_results_screen, "results", "the results", 0},
       {&k_champ_screen, "champ", "the championship screen", 0},
