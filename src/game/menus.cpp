@@ -87,6 +87,11 @@ void objects_clear(uint32_t first, uint32_t count) {
   for (uint32_t slot = first; slot < first + count; slot++) ram_wr16(text_ram::k_object_shown + 2 * slot, 0);
 }
 
+// The text map, every cell blank.
+void text_map_clear() {
+  for (uint32_t k = 0; k < k_text_map_cells; k++) ram_wr16(text_ram::k_text_map + 2 * k, k_blank_entry);
+}
+
 void cursor_run_send() {
   uint32_t run = zorvek_rom(k_cursor_run);
   for (uint16_t k = 0; k < k_cursor_run_words; k++)
@@ -417,6 +422,8 @@ void menu_draw(uint32_t menu) { menu_pass(menu, false); }
 void menu_submenu(uint32_t menu) {
   uint16_t outer = submenu_at;
   submenu_at = uint16_t(menu);
+  // Each menu prints only its own rows: what the one before left goes first.
+  text_map_clear();
   wipe_columns();
   // A choice that ends the whole screen (a password, the credits, the demo) unwinds
   // every level at once.
@@ -430,6 +437,7 @@ void menu_submenu(uint32_t menu) {
   leave_submenu = 0;
   glow_step = 0;
   submenu_at = outer;
+  text_map_clear();
   wipe_columns();
 }
 
@@ -446,6 +454,7 @@ void options_screen_open() {
   clear_vram();
   menu_gfx_load(k_dp);
   menu_bg_gfx_load(k_dp);
+  text_map_clear();
 }
 
 void options_screen_setup() {
@@ -499,7 +508,7 @@ void options_screen() {
 
 void qualify_failed_screen() {
   options_screen_open();
-  for (uint32_t k = 0; k < k_text_map_cells; k++) ram_wr16(text_ram::k_text_map + 2 * k, k_blank_entry);
+  text_map_clear();
   sub_target(k_sub_menus);
   refresh_on = 1;
   text_ram::no_half_shift = 0;

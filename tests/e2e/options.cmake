@@ -20,3 +20,24 @@ zorvek_e2e(options.state_test_inside_a_submenu zorvek-test
   CHECKS --stdout "^state test: PASS"
   ARGS --frames 400 --fast --movie ${CMAKE_CURRENT_BINARY_DIR}/options_submenu.txt --state-test 190 260
        --screen options ${ZORVEK_TEST_CARTRIDGE})
+# The pictures: the main menu, the options submenu (difficulty just cycled), the
+# qualify-failed screen and the title card on both test cartridges.
+foreach(shot "options|140|fef35575f0da4525|options" "lost|150|64c3150c2ff8443b|qualify_failed"
+             "title_card|150|51859a40cffc9a09|title_card")
+  string(REPLACE "|" ";" shot "${shot}")
+  list(GET shot 0 screen)
+  list(GET shot 1 frame)
+  list(GET shot 2 hash)
+  list(GET shot 3 drawn)
+  math(EXPR frames "${frame} + 1")
+  zorvek_e2e(options.picture_${screen}_at_${frame} zorvek-test
+    CHECKS --stdout "^frame ${frame} picture hash ${hash} brightness 15 drawn ${drawn}$"
+    ARGS --frames ${frames} --fast --screen ${screen} --shot ${frame} - ${ZORVEK_TEST_CARTRIDGE})
+endforeach()
+zorvek_e2e(options.picture_in_the_options_submenu zorvek-test
+  CHECKS --stdout "^frame 250 picture hash f2c1cf90869d1cef brightness 15 drawn options$"
+  ARGS --frames 251 --fast --movie ${CMAKE_CURRENT_BINARY_DIR}/options_submenu.txt --screen options --shot 250 -
+       ${ZORVEK_TEST_CARTRIDGE})
+zorvek_e2e(options.picture_european_title_card zorvek-test
+  CHECKS --stdout "^frame 150 picture hash ff88e1248d113b24 brightness 15 drawn title_card$"
+  ARGS --frames 151 --fast --screen title_card --shot 150 - ${ZORVEK_TEST_CARTRIDGE_EU})
