@@ -1,6 +1,6 @@
 // Game-memory locations the race's road projection reads and writes (player 1's view).
-// The ring and player fields belong to the track's and the race's areas; they are named
-// here as the projection reads them.
+// The road ring, the shift under the car and the track setting belong to the track
+// (game/track_ram.h); the player fields are named here as the projection reads them.
 #pragma once
 #include "game/shared_ram.h"
 
@@ -15,8 +15,6 @@ inline constexpr RamWord player_lateral_hi = player1.lateral_copy_hi();
 inline constexpr RamWord edge_slope = player1.edge_slope();
 inline constexpr RamWord road_offset = player1.road_offset();
 inline constexpr RamWord road2_offset{0x1EF2};       // second road's line offset
-inline constexpr RamWord shift_under_car{0x1EF6};    // the road's shift at the car
-inline constexpr RamWord track_setting{0x01E4};      // negative: the road's colours are not faded
 
 // Frame bookkeeping.
 inline constexpr RamWord buffer_parity{0x00B4};      // which half of each double-buffered table is free
@@ -40,18 +38,6 @@ inline constexpr RamWord window_settings_c{0x01BA};
 inline constexpr RamByte window_colour_1{0x4E55};
 inline constexpr RamByte window_colour_2{0x4E57};
 inline constexpr RamByte window_colour_3{0x4E59};
-
-// Player 1's road ring: 32 entries, index (row x 2) & $3E.
-inline constexpr uint32_t ring_curve = 0x3AEC;
-inline constexpr uint32_t ring_height = 0x3B6C;
-inline constexpr uint32_t ring_width = 0x3BEC;
-inline constexpr uint32_t ring_left = 0x3C6C;
-inline constexpr uint32_t ring_colour = 0x3CEC;
-inline constexpr uint32_t ring_flags = 0x3D6C;
-inline constexpr uint32_t ring_shift = 0x3DEC;
-inline constexpr uint32_t ring_second = 0x3E6C;
-inline constexpr uint32_t ring_right = 0x3F6C;
-inline constexpr uint16_t ring_index_mask = 0x3E;
 
 // Projected rows: word arrays, entry k at +2k (k = 1 the first row ahead of the car).
 inline constexpr uint32_t rows_x = 0x34EC;         // road x

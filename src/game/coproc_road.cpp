@@ -7,11 +7,13 @@
 #include "cartridge/rom.h"
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
+#include "game/track_ram.h"
 #include "game/race_frame.h"
 #include "game/race_frame_ram.h"
 #include "game/platform.h"
 
 using namespace coproc_ram;
+using namespace track_ram;
 
 namespace {
 
@@ -228,8 +230,9 @@ void road_rows_project2() {
 void road_window_row(CoprocWindow* window, int k) {
   uint16_t e = ring_entry(uint16_t(player_row + k));
   int16_t row[k_wrow_words] = {};
+  // Both windows follow the road under the car (see road_rows_stream).
   row[k_wrow_line1] = ram_s16(rows_sy + 2 * uint32_t(k));
-  row[k_wrow_line2] = ram_s16(rows2_sy + 2 * uint32_t(k));
+  row[k_wrow_line2] = row[k_wrow_line1];
   row[k_wrow_z] = ram_s16(rows_z + 2 * uint32_t(k));
   row[k_wrow_shift] = ram_s16(ring_shift + e);
   row[k_wrow_step] = ram_s16(rows_step + 2 * uint32_t(k));
@@ -271,8 +274,12 @@ void road_rows_stream() {
   block[k_win_ptr2] = int16_t(bottom + 2);
   block[k_win_floor1] = k_lowest_line;
   block[k_win_floor2] = k_lowest_line;
+  // The windows are the road under the car, on both of the command's roads: while a
+  // fork shows the second road ($1EF2 off $0242 by the second segment value) the window
+  // still takes the main road's offset and lines, as the command was only ever given
+  // one road.
   block[k_win_road1] = int16_t(road_offset);
-  block[k_win_road2] = int16_t(road2_offset);
+  block[k_win_road2] = int16_t(road_offset);
   block[k_win_lateral] = int16_t(player_lateral_hi);
   block[k_win_line1] = k_camera_height;
   block[k_win_shift] = int16_t(shift_under_car);

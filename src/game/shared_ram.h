@@ -92,10 +92,13 @@ struct PlayerRecord {
   uint32_t base;
   // The lateral road position twice: a 32-bit copy the projection reads, and the value
   // the car moves (signed).
+  constexpr RamDword lateral_copy() const { return RamDword{base + 0x00}; }
   constexpr RamWord lateral_copy_lo() const { return RamWord{base + 0x00}; }
   constexpr RamWord lateral_copy_hi() const { return RamWord{base + 0x02}; }
   constexpr RamDword lateral() const { return RamDword{base + 0x04}; }
+  constexpr RamWord lateral_word() const { return RamWord{base + 0x06}; } // the lateral value's whole part
   constexpr RamWord edge_slope() const { return RamWord{base + 0x08}; }   // the edge handler's second result
+  constexpr RamDword fork_field() const { return RamDword{base + 0x0A}; } // the road shift's correction
   constexpr RamDword speed_long() const { return RamDword{base + 0x12}; } // the second speed value
   constexpr RamWord speed() const { return RamWord{base + 0x13}; }        // its whole part
   constexpr RamWord steering() const { return RamWord{base + 0x21}; }     // signed angle
@@ -104,7 +107,12 @@ struct PlayerRecord {
   constexpr RamDword distance() const { return RamDword{base + 0x25}; }
   constexpr RamByte row_fraction() const { return RamByte{base + 0x25}; }
   constexpr RamWord row() const { return RamWord{base + 0x26}; }
+  constexpr RamWord fraction_word() const { return RamWord{base + 0x25}; } // the fraction, then the row's low byte
+  constexpr RamWord curve_scroll_kept() const { return RamWord{base + 0x29}; }  // last frame's curve scroll
   constexpr RamWord camera_height() const { return RamWord{base + 0x37}; }  // the track's camera height over the road
+  // The distance last expanded into the road ring: the fraction x 256, then the row.
+  constexpr RamWord expanded_fraction() const { return RamWord{base + 0x3C}; }
+  constexpr RamWord expanded_row() const { return RamWord{base + 0x3E}; }
   constexpr RamWord road_offset() const { return RamWord{base + 0x42}; }    // main road's line offset (lifts its bottom when negative)
   constexpr RamWord sound_flags() const { return RamWord{base + 0x44}; }    // bit 0: engine volume, bit 2: engine pitch by distance
   // Where in bank $7E the car's colours are kept: the race sends them from there (or

@@ -8,12 +8,14 @@
 #include "cartridge/rom.h"
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
+#include "game/track_ram.h"
 #include "game/race_frame_ram.h"
 #include "game/release_map_fixture.h"
 
 namespace {
 
 using namespace coproc_ram;
+using namespace track_ram;
 
 int16_t w(uint32_t index) { return int16_t(ram_rd16(index)); }
 
@@ -313,13 +315,32 @@ TEST_F(RoadFrame, ColourCycleStepsBetweenTheReleasesStops) {
   }
 }
 
-TEST_F(RoadFrame, WindowTableStaysClosedWithoutRoadAndUnequalRoadsAreUnported) {
+TEST_F(RoadFrame, WindowTableStaysClosedWithoutRoad) {
   buffer_parity = 0;
   road_rows_stream();  // nothing projected
   EXPECT_EQ(window_table, 0x318C);
   for (int e = 0; e < 216; e++) ASSERT_EQ(ram_rd24(0x318C + 4 * e) | uint32_t(ram_rd8(0x318C + 4 * e + 3)) << 24, 0xFF0000FFu);
-  road2_offset = 1;
-  EXPECT_EXIT(road_rows_stream(), testing::ExitedWithCode(1), "\\$81:8674");
+}
+
+// A fork's second road (second values 40 on every row) lies off the main one, yet both
+// windows follow the main road: the table is the one without the second road.
+TEST_F(RoadFrame, WindowsFollowTheMainRoadWhileAForkShows) {
+  ring_fill(ring_left, -60);
+  ring_fill(ring_right, 60);
+  road_rows_project();
+  road_rows_project2();
+  road_rows_stream();
+  std::vector<uint8_t> plain(g_ram + 0x2E2C, g_ram + 0x2E2C + 864);
+  prepare();
+  ring_fill(ring_left, -60);
+  ring_fill(ring_right, 60);
+  ring_fill(ring_second, 40);
+  road_rows_project();
+  road_rows_project2();
+  ASSERT_EQ(w(road2_offset.index), 40);
+  ASSERT_NE(w(rows2_sy + 4), w(rows_sy + 4));
+  road_rows_stream();
+  EXPECT_EQ(std::memcmp(g_ram + 0x2E2C, plain.data(), plain.size()), 0);
 }
 
 // A whole frame of the straight road: the scroll lists reach the projected lines at the

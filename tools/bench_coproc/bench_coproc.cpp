@@ -10,8 +10,10 @@
 #include "cartridge/rom.h"
 #include "game/coproc.h"
 #include "game/coproc_ram.h"
+#include "game/track_ram.h"
 
 using namespace coproc_ram;
+using namespace track_ram;
 
 static uint8_t s_image[k_rom_size];
 
