@@ -44,7 +44,7 @@ void copy_from_7f(uint32_t source, uint32_t dest, uint32_t bytes) {
 // set, one looked up by the row colours' third word.
 uint16_t track_colour_word(bool flag) {
   uint16_t w = per_track_word(flag ? k_track_colour_flag : k_track_colour, 2);
-  if (w & 0x8000) w = rom_word(k_colour_lookup + uint16_t(ram_rd16(k_row_colours + 4) + k_colour_lookup_bias));
+  if (w & 0x8000) w = rom_word(k_colour_lookup_bank | uint16_t(ram_rd16(k_row_colours + 4) + k_colour_lookup_bias));
   return w;
 }
 
@@ -117,7 +117,10 @@ unsigned track_next() {
   uint8_t current = current_track.lo();
   for (unsigned n = 0; n < k_order_max; n++) {
     uint8_t v = rom_byte(list + n);
-    if (v == k_order_end) break;
+    if (v == k_order_end) {
+      current_track = k_order_end;
+      return n + 1;
+    }
     if (v == current) {
       current_track = rom_byte(list + n + 1);
       return n + 1;

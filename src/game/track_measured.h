@@ -37,8 +37,9 @@ inline constexpr uint32_t k_track_layout = 0x858025;      // + 2t: the road tile
 inline constexpr uint32_t k_track_dot_ends = 0x82DC69;    // + t (one past the table's start)
 inline constexpr uint32_t k_wide_width_list = 0x85F8F3;   // blocks with this width list use the wide half-width
 
-// Colour words with bit 15 set are looked up here, by the row colours' third word.
-inline constexpr uint32_t k_colour_lookup = 0x908000;
+// Colour words with bit 15 set are looked up in the table from $90:8000, by the row
+// colours' third word less 7: bank $90, offset (word + $7FF9) & $FFFF.
+inline constexpr uint32_t k_colour_lookup_bank = 0x900000;
 inline constexpr uint16_t k_colour_lookup_bias = 0x7FF9;
 
 // The banks the track tables' own pointers lie in.

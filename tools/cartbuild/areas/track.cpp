@@ -32,16 +32,16 @@ constexpr uint32_t k_stream_lists = 0x8BC000;
 constexpr uint32_t k_track0_length = 512;
 
 // Kinds of the rows table.
-constexpr uint8_t k_kind_event = 1;       // surface $2007 and limits
-constexpr uint8_t k_kind_solid = 2;
-constexpr uint8_t k_kind_event_2047 = 3;
-constexpr uint8_t k_kind_event_20c7 = 4;
-constexpr uint8_t k_kind_event_place = 5;
-constexpr uint8_t k_kind_tree = 6;        // plain roadside objects
-constexpr uint8_t k_kind_post = 7;
-constexpr uint8_t k_kind_sign = 60;
-constexpr uint8_t k_kinds_used[] = {k_kind_event, k_kind_solid, k_kind_event_2047, k_kind_event_20c7,
-                                    k_kind_event_place, k_kind_tree, k_kind_post, k_kind_sign};
+constexpr uint8_t k_rowkind_event = 1;       // surface $2007 and limits
+constexpr uint8_t k_rowkind_solid = 2;
+constexpr uint8_t k_rowkind_event_2047 = 3;
+constexpr uint8_t k_rowkind_event_20c7 = 4;
+constexpr uint8_t k_rowkind_event_place = 5;
+constexpr uint8_t k_rowkind_tree = 6;        // plain roadside objects
+constexpr uint8_t k_rowkind_post = 7;
+constexpr uint8_t k_rowkind_sign = 60;
+constexpr uint8_t k_kinds_used[] = {k_rowkind_event, k_rowkind_solid, k_rowkind_event_2047, k_rowkind_event_20c7,
+                                    k_rowkind_event_place, k_rowkind_tree, k_rowkind_post, k_rowkind_sign};
 
 // 6.12's handler for a solid object, so a solid kind's tables agree.
 constexpr uint32_t k_object_handlers = 0x838000;
@@ -141,10 +141,10 @@ void place_handlers(CartImage& cart) {
   // The kinds' tables agree: the solid kind in both handler tables, events in the event
   // table only; every used kind and its neighbours have the same extents.
   for (uint8_t k : k_kinds_used) {
-    cart_place_word(cart, k_kind_handlers + 2u * k - 2, k == k_kind_solid ? k_kind_solid : 0);
-    cart_place_word(cart, k_object_handlers + 2u * k - 2, k == k_kind_solid ? k_object_solid : 0);
-    uint16_t event = k == k_kind_event ? k_event_set_2007 : k == k_kind_event_2047 ? k_event_set_2047
-                   : k == k_kind_event_20c7 ? k_event_20c7 : k == k_kind_event_place ? k_event_place_only : 0;
+    cart_place_word(cart, k_kind_handlers + 2u * k - 2, k == k_rowkind_solid ? track_measured::k_kind_solid : 0);
+    cart_place_word(cart, k_object_handlers + 2u * k - 2, k == k_rowkind_solid ? k_object_solid : 0);
+    uint16_t event = k == k_rowkind_event ? k_event_set_2007 : k == k_rowkind_event_2047 ? k_event_set_2047
+                   : k == k_rowkind_event_20c7 ? k_event_20c7 : k == k_rowkind_event_place ? k_event_place_only : 0;
     cart_place_word(cart, k_event_handlers + 2u * k, event);
   }
   for (uint32_t k = 0; k <= 8; k++) cart_place(cart, k_kind_extents + 4 * k, words({-32, 32}), true);
@@ -178,22 +178,22 @@ void put_row(Bytes& rows, uint32_t row, int lateral16, uint8_t kind, uint8_t wid
 
 Bytes rows_track0() {
   Bytes rows(4 * k_track0_length, 0);
-  put_row(rows, 0, 0, k_kind_event, 200);
-  put_row(rows, 5, 6, k_kind_tree, 0);
-  put_row(rows, 12, -6, k_kind_tree, 0);
-  put_row(rows, 30, 10, k_kind_sign, 0);
-  put_row(rows, 40, -8, k_kind_solid, 0x10);     // at -128, extents -32 and 32
-  put_row(rows, 64, 1, k_kind_event_2047, 180);
-  put_row(rows, 128, 8, k_kind_event_20c7, 0);
-  put_row(rows, 192, -2, k_kind_event_place, 220);
-  for (uint32_t r = 256; r < k_track0_length; r += 64) put_row(rows, r, 0, k_kind_event, 200);
-  put_row(rows, 300, 5, k_kind_post, 0);
+  put_row(rows, 0, 0, k_rowkind_event, 200);
+  put_row(rows, 5, 6, k_rowkind_tree, 0);
+  put_row(rows, 12, -6, k_rowkind_tree, 0);
+  put_row(rows, 30, 10, k_rowkind_sign, 0);
+  put_row(rows, 40, -8, k_rowkind_solid, 0x10);     // at -128, extents -32 and 32
+  put_row(rows, 64, 1, k_rowkind_event_2047, 180);
+  put_row(rows, 128, 8, k_rowkind_event_20c7, 0);
+  put_row(rows, 192, -2, k_rowkind_event_place, 220);
+  for (uint32_t r = 256; r < k_track0_length; r += 64) put_row(rows, r, 0, k_rowkind_event, 200);
+  put_row(rows, 300, 5, k_rowkind_post, 0);
   return rows;
 }
 
 Bytes rows_plain() {
   Bytes rows(4 * 4352, 0);
-  for (uint32_t r = 0; r < 4352; r += 64) put_row(rows, r, 0, k_kind_event, 200);
+  for (uint32_t r = 0; r < 4352; r += 64) put_row(rows, r, 0, k_rowkind_event, 200);
   return rows;
 }
 
@@ -252,8 +252,8 @@ void build_track(CartImage& cart) {
 
   uint32_t at8b = k_stream_lists;
   Bytes st0;
-  for (const Bytes& e : {stream_entry(0, 0x10, 0), stream_entry(5, 0x20, k_kind_tree), stream_entry(12, 0x21, k_kind_tree),
-                         stream_entry(30, 0x22, k_kind_sign), stream_entry(300, 0x23, k_kind_post),
+  for (const Bytes& e : {stream_entry(0, 0x10, 0), stream_entry(5, 0x20, k_rowkind_tree), stream_entry(12, 0x21, k_rowkind_tree),
+                         stream_entry(30, 0x22, k_rowkind_sign), stream_entry(300, 0x23, k_rowkind_post),
                          stream_entry(k_row_none, 0, 0)})
     st0.insert(st0.end(), e.begin(), e.end());
   uint16_t stream0 = place_at(cart, &at8b, st0);
