@@ -158,6 +158,33 @@ TEST_F(TrackRing, RingOverTwoLapsWithBothForkPaths) {
   EXPECT_EQ(g_track_ring_fork[0].extra, 0);
 }
 
+// Player 2's walk uses its own words and handler table: the fork passed by jumps its
+// row by the pending rows; taken, it sets its own far end and arms its view's ring.
+TEST_F(TrackRing, PlayerTwosSegmentStep) {
+  race_track = 0;
+  track_settings_load();
+  for (bool taken : {false, true}) {
+    RamWord row{0x02D9}, expanded{0x02F1}, end{0x1EE2}, jump{0x1EE4}, next{0x1E62}, pending{0x1EE8}, fork{0x1E68};
+    row = 191;
+    expanded = 190;
+    end = k_no_fork_end;
+    next = 0;
+    pending = 64;
+    fork = taken ? 0x8000 : 0;
+    track_ring_fork_reset();
+    segment_step(segment_rec2);
+    EXPECT_EQ(row, taken ? 191 : 255);
+    EXPECT_EQ(expanded, taken ? 190 : 254);
+    EXPECT_EQ(pending, taken ? 64 : 0);
+    EXPECT_EQ(end, taken ? 255 : k_no_fork_end);
+    EXPECT_EQ(jump, taken ? 32 : 0);
+    EXPECT_EQ(next, 20);
+    EXPECT_EQ(g_track_ring_fork[1].armed, taken ? 1 : 0);
+    EXPECT_EQ(g_track_ring_fork[0].armed, 0);
+    EXPECT_EQ(fork_end, 0);   // player 1's words untouched
+  }
+}
+
 TEST_F(TrackRing, CurrentSegmentForTheRoadShift) {
   start_track0();
   struct Case { uint16_t row, kind, byte; };

@@ -106,8 +106,17 @@ Bytes block_record(uint16_t curve, uint16_t height, uint16_t width, uint16_t fir
   return words({curve, height, width, first, last});
 }
 
+// Segment kind bytes (offsets into the handler tables).
+constexpr uint8_t k_seg_fork = 2, k_seg_fork_end = 4, k_seg_bend = 8;
+
 Bytes segment(int first, uint8_t kind, uint8_t edge, uint16_t shifts, uint16_t seconds, uint16_t width_handler,
               uint16_t surface_first, uint16_t surface_last, int jump, int far_jump) {
+  // Passing any segment while no fork is taken jumps by its offset-16 word (and the
+  // computer cars jump at every segment), so only forks have jumps. A fork's second road
+  // has second values, so its edge handler must be the one that clears $0242/$0208.
+  if (kind != k_seg_fork && (jump != 0 || far_jump != 0)) cart_fail("track: segment at %d jumps but is no fork", first);
+  if (kind == k_seg_fork && edge != 0) cart_fail("track: fork at %d measures its edges", first);
+  if (kind > 10 || (kind & 1)) cart_fail("track: segment kind byte %u past its tables", kind);
   Bytes b = words({first});
   b.push_back(kind);
   b.push_back(edge);
@@ -117,9 +126,6 @@ Bytes segment(int first, uint8_t kind, uint8_t edge, uint16_t shifts, uint16_t s
 }
 
 Bytes segment_end() { return segment(k_row_none, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
-
-// Segment kind bytes (offsets into the handler tables) and their handlers.
-constexpr uint8_t k_seg_plain = 0, k_seg_fork = 2, k_seg_fork_end = 4, k_seg_bend = 8;
 
 void place_handlers(CartImage& cart) {
   // Kind byte: player 1's handler, player 2's, the shift handler.
@@ -174,6 +180,14 @@ void put_row(Bytes& rows, uint32_t row, int lateral16, uint8_t kind, uint8_t wid
   rows[4 * row] = uint8_t(int8_t(lateral16));
   rows[4 * row + 1] = kind;
   rows[4 * row + 2] = width;
+}
+
+// A row without a kind keeps its first byte 0: the car's object test would run the
+// handler below the table.
+Bytes checked_rows(const Bytes& rows) {
+  for (size_t r = 0; r < rows.size(); r += 4)
+    if (rows[r + 1] == 0 && rows[r] != 0) cart_fail("track: row %zu has a lateral position but no kind", r / 4);
+  return rows;
 }
 
 Bytes rows_track0() {
@@ -241,9 +255,9 @@ void build_track(CartImage& cart) {
   if (at84 > 0x84FD33) cart_fail("track: bank $84 data runs into the per-track tables");
 
   // Rows tables, row colours, stream lists.
-  Bytes packed0 = cart_place_packed(cart, "TRACK_ROWS_0", k_rows_packs, rows_track0());
+  Bytes packed0 = cart_place_packed(cart, "TRACK_ROWS_0", k_rows_packs, checked_rows(rows_track0()));
   uint32_t rows_plain_at = k_rows_packs + uint32_t(packed0.size());
-  cart_place_packed(cart, "TRACK_ROWS", rows_plain_at, rows_plain());
+  cart_place_packed(cart, "TRACK_ROWS", rows_plain_at, checked_rows(rows_plain()));
   Bytes colours;
   for (int run = 0; run < 4; run++)
     for (int k = 0; k < 32; k++)
