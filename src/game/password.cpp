@@ -70,15 +70,20 @@ unsigned field_count() {
   }
 }
 
+// A field's bus address in game memory: banks $7E-$7F, or the low mirror of its first
+// 8 KiB in the system banks.
+constexpr uint32_t k_ram_bank = 0x7E, k_ram_bank_high = 0x7F;
+constexpr uint32_t k_low_mirror_bits = 0x40E000, k_low_mirror_index = 0x1FFF;
+
 bool in_game_memory(uint32_t address) {
   uint32_t bank = address >> 16 & 0xFF;
-  return bank == 0x7E || bank == 0x7F || (address & 0x40E000) == 0;
+  return bank == k_ram_bank || bank == k_ram_bank_high || (address & k_low_mirror_bits) == 0;
 }
 
 uint32_t ram_index_of(uint32_t address) {
   uint32_t bank = address >> 16 & 0xFF;
-  if (bank == 0x7E || bank == 0x7F) return address - 0x7E0000;
-  return address & 0x1FFF;
+  if (bank == k_ram_bank || bank == k_ram_bank_high) return address - (k_ram_bank << 16);
+  return address & k_low_mirror_index;
 }
 
 uint16_t mask_for(unsigned bits) { return rom_word(zorvek_rom(k_masks) + bits); }
