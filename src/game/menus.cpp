@@ -407,14 +407,18 @@ void menu_draw_rest(bool select) { menu_items(select); }
 namespace {
 
 void menu_pass(uint32_t menu, bool select) {
-  objects_clear(k_frame_first_slot, k_frame_slot_limit);
-  sprite_frame(0);
+  menu_frame_draw();
   text_ram::text_row = menu_word(menu);
   item_at = uint16_t(menu + k_menu_header_bytes);
   menu_draw_rest(select);
 }
 
 }  // namespace
+
+void menu_frame_draw() {
+  objects_clear(k_frame_first_slot, k_frame_slot_limit);
+  sprite_frame(0);
+}
 
 void menu_run(uint32_t menu) { menu_pass(menu, true); }
 void menu_draw(uint32_t menu) { menu_pass(menu, false); }
@@ -443,7 +447,7 @@ void menu_submenu(uint32_t menu) {
 
 // ---- the options screen ------------------------------------------------------------
 
-void options_screen_open() {
+void menu_screen_open() {
   fades_clear();
   clear_dp_scratch();
   refresh_on = 0;
@@ -453,6 +457,14 @@ void options_screen_open() {
   window_tables();
   clear_vram();
   menu_gfx_load(k_dp);
+  text_map_clear();
+}
+
+void menu_text_map_clear() { text_map_clear(); }
+
+// The drawings unpack through $7F:0000, the text map's place: the map is cleared after.
+void options_screen_open() {
+  menu_screen_open();
   menu_bg_gfx_load(k_dp);
   text_map_clear();
 }

@@ -10,6 +10,11 @@ void options_screen_setup();
 // One refresh of the main menu and the idle count; true when the screen ends.
 bool options_screen_tick();
 void options_state_clear();
+// A menu screen's opening without its text drawings: no fade, scratch and $0D00-$0DFF
+// cleared, the set-up, the per-line tables, VRAM cleared, the background drawings and
+// colours, the text map blank.
+void menu_screen_open();
+void menu_text_map_clear();
 
 // One refresh of a menu: the frame, every item, the focus and a confirmation.
 void menu_run(uint32_t menu);
@@ -49,5 +54,7 @@ uint32_t string_list_nth(uint32_t list, uint16_t n);
 void menu_frame_target_set();
 // The cursor frame's objects; `ctx` shifts every field it uses (0 for the options).
 void sprite_frame(uint32_t ctx);
+// The frame's slots cleared and the frame drawn afresh.
+void menu_frame_draw();
 
 void qualify_failed_screen();

@@ -1,7 +1,11 @@
 #include "game/money.h"
 
+#include <initializer_list>
+
 #include "cartridge/rom.h"
 #include "game/boot_ram.h"
+#include "game/password_measured.h"
+#include "game/platform.h"
 #include "host/game_memory.h"
 
 using namespace boot_ram;
@@ -79,4 +83,62 @@ void money_skip_bonus(unsigned* out) {
   champ2.money_lo() = champ1.money_lo();
   champ2.money_hi() = champ1.money_hi();
   if (out) *out = carry;
+}
+
+// ---- money as whole thousands, for passwords ----------------------------------------
+
+namespace {
+
+constexpr unsigned k_bcd5_digits = 5;
+
+uint16_t power_of_ten(unsigned k) { return rom_word(zorvek_rom(password_measured::k_powers) + 2 * k); }
+
+}  // namespace
+
+uint32_t money_shift_down12(uint32_t bcd) { return bcd >> 12; }
+uint32_t money_shift_up12(uint32_t bcd5) { return (bcd5 & 0xFFFFF) << 12; }
+
+unsigned bcd_digit_take(uint32_t* bcd) {
+  unsigned digit = *bcd & 15;
+  *bcd >>= 4;
+  return digit;
+}
+
+// Money past 65,535 thousands would wrap to a small sum: it is held at the most a
+// password carries, so showing one never takes money away beyond the last three digits.
+uint16_t bcd_to_binary(uint32_t bcd5) {
+  uint32_t sum = 0;
+  for (unsigned k = 0; k < k_bcd5_digits; k++) sum += bcd_digit_take(&bcd5) * uint32_t(power_of_ten(k));
+  return uint16_t(sum > 0xFFFF ? 0xFFFF : sum);
+}
+
+uint32_t binary_to_bcd5(uint16_t value) {
+  uint32_t bcd = 0;
+  for (unsigned k = k_bcd5_digits; k-- > 0;) {
+    uint16_t power = power_of_ten(k);
+    unsigned digit = 0;
+    while (value >= power) {
+      // A power of 0 (or 1 where 10,000 should be) would count for ever.
+      if (++digit > 15 || power == 0) port_fatal("$8A:CABA: the powers of ten are not 1, 10, 100, 1000, 10000");
+      value = uint16_t(value - power);
+    }
+    bcd = bcd << 4 | digit;
+  }
+  return bcd;
+}
+
+void money_from_bcd() {
+  for (const ChampPlayer& p : {champ1, champ2}) {
+    uint32_t bcd = uint32_t(p.money_hi()) << 16 | p.money_lo();
+    p.money_lo() = bcd_to_binary(money_shift_down12(bcd));
+    p.money_hi() = 0;
+  }
+}
+
+void money_to_bcd() {
+  for (const ChampPlayer& p : {champ1, champ2}) {
+    uint32_t bcd = money_shift_up12(binary_to_bcd5(p.money_lo()));
+    p.money_lo() = uint16_t(bcd);
+    p.money_hi() = uint16_t(bcd >> 16);
+  }
 }

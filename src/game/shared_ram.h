@@ -175,6 +175,7 @@ inline constexpr RamWord music_fade{0x03E0};              // -1 out, +1 in, 0 no
 inline constexpr RamWord cheat_bits{0x03E2};
 inline constexpr uint16_t k_cheat_never_fail = 0x0001;
 inline constexpr uint16_t k_cheat_shop_parts = 0x0002;
+inline constexpr uint16_t k_cheat_track_select = 0x0004;   // the race's track select
 
 inline constexpr uint32_t k_system_points = 0x041C;   // 20 words, cleared when a system is judged
 inline constexpr RamWord current_track{0x0444};       // championship list entry (255: done); VS race index

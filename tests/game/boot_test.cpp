@@ -234,17 +234,18 @@ TEST_F(Boot, AfterTheTitleSequence) {
     const char* reached;
   };
   static const Case k_cases[] = {
-      {"the same system", 3, 0, "champ_screen"},
-      {"the system over", 4, 0, "slot_order_fill"},
-      {"the system over with the cheat", 4, 1, "password_show"},
+      {"the same system", 3, 0, "the game reached champ_screen, which is not converted"},
+      {"the system over", 4, 0, "the game reached slot_order_fill, which is not converted"},
+      // The password show is converted and waits for refreshes; a field table with no
+      // end stops it before its first wait, which shows it was reached.
+      {"the system over with the cheat", 4, 1, "the password's field table has no end mark"},
   };
+  put_rom(0x8ACF61, Bytes(6 * 32, 0xFF));
   for (const Case& c : k_cases) {
     last_system = 5;
     current_track = c.track;
     cheat_bits = c.cheats;
-    EXPECT_EXIT(top_after_title(), testing::ExitedWithCode(1),
-                std::string("the game reached ") + c.reached + ", which is not converted")
-        << c.name;
+    EXPECT_EXIT(top_after_title(), testing::ExitedWithCode(1), c.reached) << c.name;
   }
 }
 
