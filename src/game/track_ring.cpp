@@ -261,7 +261,7 @@ void segment_step(const SegmentRecord& rec) {
   RamWord row{rec.row}, expanded{rec.expanded_row}, end{rec.fork_end}, jump{rec.far_jump};
   RamWord next{rec.next_segment}, car{rec.car_segment}, forkw{rec.fork_word}, pending{rec.pending_jump};
   TrackRingFork& fork = g_track_ring_fork[rec.view & 1];
-  bool player2 = rec.handlers == k_segment_handlers2;
+  bool player2 = rec.view != 0;
 
   if (uint16_t(row) == uint16_t(end)) {
     // The far end of a taken fork: the distance jumps to where the branches meet, and
