@@ -432,6 +432,13 @@ void present_frame(int pre_race) {
   if (s_window.timing) s_window.timing(stages);
 }
 
+void present_show_last() {
+  clear_window();
+  if (g_texture_shown) draw_game_texture();
+  if (s_window.menu) s_window.menu(port_frame_number());
+  if (s_renderer) SDL_RenderPresent(s_renderer);
+}
+
 void write_picture_bmp(const char* path) {
   uint8_t header[54] = {'B', 'M'};
   auto put32 = [&](int at, uint32_t v) {
