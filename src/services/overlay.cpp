@@ -277,6 +277,17 @@ bool key_down(const SDL_Event* e) {
     if (!repeat) return escape();
     return up;
   }
+  // The save-state and report keys stay the host's, menus open or not.
+  switch (sc) {
+    case SDL_SCANCODE_F5:
+    case SDL_SCANCODE_F6:
+    case SDL_SCANCODE_F7:
+    case SDL_SCANCODE_F9:
+    case SDL_SCANCODE_F12:
+      return false;
+    default:
+      break;
+  }
   if (overlay_menus_up()) {
     feed_imgui(e);
     return true;

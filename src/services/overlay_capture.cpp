@@ -55,7 +55,7 @@ const CaptureStep k_capture_steps[] = {
     {"menu_game_reset", false, false, {click("Game"), click("Reset game"), wait(2)}},
     {"menu_game_reset_cancel", true, false, {click("Cancel"), wait(2)}},
     {"menu_game_quit_tip", false, false, {click("Game"), hover("Quit"), wait(2)}},
-    {"menu_paused", false, true, {click("Game"), click("Pause game"), wait(30)}},
+    {"menu_paused", false, true, {click("Game"), click("Pause game"), wait(2), wait(30)}},
     {"menu_paused_video", true, true, {click("Video"), wait(10)}},
     {"menu_paused_resume", true, false, {key(SDL_SCANCODE_ESCAPE), wait(2), click("Resume"), wait(10)}},
     {"menu_video", false, false, {click("Video")}},
@@ -319,7 +319,6 @@ void overlay_capture_step(uint32_t refresh) {
   switch (c.stage) {
     case 0:
       if (!step.keep) close_everything();
-      c.counter_at_start = uint16_t(shared_ram::frame_counter);
       c.missing.clear();
       c.stage = 1;
       c.action = c.part = c.ticks = 0;
@@ -328,6 +327,8 @@ void overlay_capture_step(uint32_t refresh) {
       [[fallthrough]];
     case 1: {
       if (c.action < 7 && step.actions[c.action].op != k_op_end) {
+        // The counter is followed over the script's last action and the settling.
+        if (c.part == 0 && c.ticks == 0) c.counter_at_start = uint16_t(shared_ram::frame_counter);
         if (run_action(step.actions[c.action])) {
           c.action++;
           c.part = c.ticks = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -237,47 +238,55 @@ void controller_row() {
 
 // ---- the pad picture ---------------------------------------------------------------------------
 
+// The console's pad, 300 x 120 units, with the chosen row's button lit.
 void pad_picture(int chosen) {
   float u = ImGui::GetFontSize() / 15.0f;
+  float fit = ImGui::GetContentRegionAvail().x / 300.0f;
+  if (fit < u) u = fit;
   ImVec2 size(300 * u, 120 * u);
   ImVec2 o = ImGui::GetCursorScreenPos();
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImFont* font = ImGui::GetFont();
+  float small = 11 * u;
   auto at = [&](float x, float y) { return ImVec2(o.x + x * u, o.y + y * u); };
+  auto label = [&](float cx, float cy, ImU32 colour, const char* text) {
+    ImVec2 t = font->CalcTextSizeA(small, FLT_MAX, 0, text);
+    dl->AddText(font, small, ImVec2(o.x + cx * u - t.x / 2, o.y + cy * u - t.y / 2), colour, text);
+  };
   ImU32 body = overlay_u32(k_drop), edge = overlay_u32(k_drop_edge), mark = overlay_u32(k_mark);
   ImU32 lit = overlay_u32(k_accent), white = overlay_u32(k_white), muted = overlay_u32(k_text_muted);
   auto fill = [&](int button) { return button == chosen ? lit : mark; };
   // Shoulders, then the body over them.
-  dl->AddRectFilled(at(30, 8), at(100, 26), fill(8), 8 * u);
-  dl->AddRectFilled(at(200, 8), at(270, 26), fill(9), 8 * u);
-  dl->AddRectFilled(at(10, 18), at(290, 112), body, 46 * u);
-  dl->AddRect(at(10, 18), at(290, 112), edge, 46 * u, 0, 2 * u);
-  dl->AddText(at(56, 9), white, "L");
-  dl->AddText(at(236, 9), white, "R");
+  dl->AddRectFilled(at(28, 2), at(104, 28), fill(8), 10 * u);
+  dl->AddRectFilled(at(196, 2), at(272, 28), fill(9), 10 * u);
+  label(66, 11, white, "L");
+  label(234, 11, white, "R");
+  dl->AddRectFilled(at(10, 20), at(290, 116), body, 48 * u);
+  dl->AddRect(at(10, 20), at(290, 116), edge, 48 * u, 0, 2 * u);
   // The d-pad: up, down, left, right.
-  dl->AddRectFilled(at(54, 40), at(70, 56), fill(0));
-  dl->AddRectFilled(at(54, 72), at(70, 88), fill(1));
-  dl->AddRectFilled(at(38, 56), at(54, 72), fill(2));
-  dl->AddRectFilled(at(70, 56), at(86, 72), fill(3));
-  dl->AddRectFilled(at(54, 56), at(70, 72), mark);
+  dl->AddRectFilled(at(58, 42), at(74, 58), fill(0));
+  dl->AddRectFilled(at(58, 74), at(74, 90), fill(1));
+  dl->AddRectFilled(at(42, 58), at(58, 74), fill(2));
+  dl->AddRectFilled(at(74, 58), at(90, 74), fill(3));
+  dl->AddRectFilled(at(58, 58), at(74, 74), mark);
   // Select and Start.
-  dl->AddRectFilled(at(118, 66), at(140, 74), fill(11), 4 * u);
-  dl->AddRectFilled(at(156, 66), at(178, 74), fill(10), 4 * u);
-  dl->AddText(at(110, 78), muted, "SELECT");
-  dl->AddText(at(152, 78), muted, "START");
+  dl->AddRectFilled(at(114, 70), at(138, 78), fill(11), 4 * u);
+  dl->AddRectFilled(at(160, 70), at(184, 78), fill(10), 4 * u);
+  label(126, 90, muted, "SELECT");
+  label(172, 90, muted, "START");
   // The face buttons in their diamond: X top, A right, B bottom, Y left.
   struct Face {
     int button;
     float x, y;
     const char* letter;
   };
-  const Face faces[] = {{6, 234, 44, "X"}, {4, 258, 64, "A"}, {5, 234, 84, "B"}, {7, 210, 64, "Y"}};
+  const Face faces[] = {{6, 234, 46, "X"}, {4, 258, 68, "A"}, {5, 234, 90, "B"}, {7, 210, 68, "Y"}};
   for (const Face& f : faces) {
-    dl->AddCircleFilled(at(f.x, f.y), 10 * u, fill(f.button));
-    ImVec2 t = ImGui::CalcTextSize(f.letter);
-    dl->AddText(ImVec2(o.x + f.x * u - t.x / 2, o.y + f.y * u - t.y / 2), white, f.letter);
+    dl->AddCircleFilled(at(f.x, f.y), 11 * u, fill(f.button));
+    label(f.x, f.y, white, f.letter);
   }
   ImGui::Dummy(size);
-  overlay_record("SNES pad");
+  overlay_record("pad picture");
 }
 
 // ---- the "Keyboard and controllers" dialog ------------------------------------------------
@@ -354,50 +363,71 @@ void status_lines() {
   }
 }
 
+void tabs() {
+  BindingDialog& b = bind();
+  if (!ImGui::BeginTabBar("##controls_tabs")) return;
+  for (int tab = 0; tab < 5; tab++) {
+    char label[16];
+    if (tab == 0) std::snprintf(label, sizeof label, "Keyboard");
+    else std::snprintf(label, sizeof label, "Player %d", tab);
+    ImGuiTabItemFlags flags = b.force_tab && tab == b.tab ? ImGuiTabItemFlags_SetSelected : 0;
+    bool open = ImGui::BeginTabItem(label, nullptr, flags);
+    overlay_record(label);
+    if (!open) continue;
+    ImGui::EndTabItem();
+    // The tab bar takes a frame to show a tab it was told to.
+    if (b.force_tab) {
+      if (tab == b.tab) b.force_tab = false;
+      continue;
+    }
+    if (b.tab != tab) {
+      if (b.phase != k_bind_idle) overlay_bind_cancel("Binding unchanged.");
+      b.tab = tab;
+      b.alt = false;
+    }
+  }
+  ImGui::EndTabBar();
+}
+
+void actions() {
+  BindingDialog& b = bind();
+  ImGui::BeginDisabled(b.phase != k_bind_idle);
+  if (overlay_button("Rebind", "Press the input for the chosen row next.")) start_rebind();
+  ImGui::SameLine();
+  if (overlay_button("Clear", "Unbinds the chosen row.")) clear_slot();
+  ImGui::SameLine();
+  if (overlay_button("Restore defaults", nullptr)) b.ask = k_ask_restore;
+  if (overlay_button("Apply", "Saves the bindings and the controllers.")) apply_draft();
+  ImGui::SameLine();
+  if (overlay_button("Close", nullptr)) overlay_close_dialog(false);
+  ImGui::EndDisabled();
+}
+
 void controls_dialog() {
   BindingDialog& b = bind();
   overlay_text("Keyboard and controllers", k_title);
-  if (ImGui::BeginTabBar("##controls_tabs")) {
-    for (int tab = 0; tab < 5; tab++) {
-      char label[16];
-      if (tab == 0) std::snprintf(label, sizeof label, "Keyboard");
-      else std::snprintf(label, sizeof label, "Player %d", tab);
-      bool open = ImGui::BeginTabItem(label);
-      overlay_record(label);
-      if (!open) continue;
-      if (b.tab != tab) {
-        if (b.phase != k_bind_idle) overlay_bind_cancel("Binding unchanged.");
-        b.tab = tab;
-        b.alt = false;
-      }
-      ImGui::EndTabItem();
-    }
-    ImGui::EndTabBar();
-  }
-  overlay_text("SNES pad", k_heading);
-  pad_picture(b.button);
+  tabs();
   if (keyboard_tab()) {
     overlay_text("Keyboard bindings always play as player 1.", k_text_muted);
   } else {
     controller_row();
     if (player() >= 2) overlay_text("Players 3 and 4 play on controllers only.", k_text_muted);
   }
+  if (!ImGui::BeginTable("##layout", 2, ImGuiTableFlags_SizingStretchProp)) return;
+  ImGui::TableSetupColumn("##list", ImGuiTableColumnFlags_WidthStretch, 1.25f);
+  ImGui::TableSetupColumn("##side", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
   binding_table();
-  bool idle = b.phase == k_bind_idle;
-  ImGui::BeginDisabled(!idle);
-  if (overlay_button("Rebind", "Press the input for the chosen row next.")) start_rebind();
-  ImGui::SameLine();
-  if (overlay_button("Clear", "Unbinds the chosen row.")) clear_slot();
-  ImGui::SameLine();
-  if (overlay_button("Restore defaults", nullptr)) b.ask = k_ask_restore;
-  ImGui::SameLine();
-  if (overlay_button("Apply", "Saves the bindings and the controllers.")) apply_draft();
-  ImGui::SameLine();
-  if (overlay_button("Close", nullptr)) overlay_close_dialog(false);
-  ImGui::EndDisabled();
+  ImGui::TableSetColumnIndex(1);
+  overlay_text("SNES pad", k_heading);
+  pad_picture(b.button);
+  ImGui::Spacing();
+  actions();
   status_lines();
-  ImGui::Separator();
+  ImGui::Spacing();
   fixed_keys();
+  ImGui::EndTable();
 }
 
 void about_dialog() {
@@ -458,6 +488,7 @@ void overlay_open_dialog(int page) {
   if (page == k_dialog_controls) {
     BindingDialog& b = bind();
     b = BindingDialog{};
+    b.force_tab = true;
     b.draft = s.edit;
     b.pending = k_binding_none;
   }
@@ -567,7 +598,7 @@ void overlay_draw_dialog() {
   float u = ImGui::GetFontSize() / 15.0f;
   float margin = 12 * u;
   ImVec2 room(view->WorkSize.x - 2 * margin, view->WorkSize.y - 2 * margin);
-  ImVec2 size(s.dialog == k_dialog_about ? 460 * u : 560 * u, s.dialog == k_dialog_about ? 300 * u : 720 * u);
+  ImVec2 size(s.dialog == k_dialog_about ? 460 * u : 720 * u, s.dialog == k_dialog_about ? 300 * u : 540 * u);
   if (size.x > room.x) size.x = room.x;
   if (size.y > room.y) size.y = room.y;
   ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),

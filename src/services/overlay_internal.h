@@ -57,6 +57,7 @@ enum StatusTone { k_tone_plain = 0, k_tone_good, k_tone_refused };
 // that "Apply" makes the settings, the listening and the question it asks.
 struct BindingDialog {
   int tab;        // 0 the keyboard, 1 to 4 the players
+  bool force_tab; // the tab bar is to show `tab` (the dialog was opened)
   int button;     // the chosen row, 0 to 11 in the settings' button order
   bool alt;       // the chosen column is the alternate binding
   int phase;      // BindPhase
