@@ -5,6 +5,10 @@
 // movements, waits) and pictures what the last frame drew.
 #include <SDL.h>
 #include <imgui.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <cfloat>
 #include <cstdio>
@@ -258,6 +262,12 @@ void start() {
   c.step = 0;
   c.stage = 0;
   if (const char* only = std::getenv("ZORVEK_MENU_CAPTURE_ONLY")) c.only = only;
+  // The folder is made when missing; one that cannot be is told once, below.
+#ifdef _WIN32
+  _mkdir(c.dir.c_str());
+#else
+  mkdir(c.dir.c_str(), 0777);
+#endif
   std::string trace = c.dir + "/trace.txt";
   c.trace = std::fopen(trace.c_str(), "w");
   c.files = c.trace != nullptr;
@@ -303,7 +313,7 @@ void overlay_capture_step(uint32_t refresh) {
   if (!c.started) {
     if (refresh < c.from) return;
     if (!overlay_state().initialised) {
-      std::printf("menu capture: the menu is not running in this run; nothing to capture\n");
+      std::printf("menu capture: nothing to capture, the menu is not running in this run\n");
       c.started = true;
       finish();
       return;
