@@ -53,6 +53,11 @@ void output_size(int* w, int* h) {
 
 bool bar_visible() { return s.edit.show_menu || overlay_menus_up() || s.paused; }
 
+bool software_renderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 // ---- style -------------------------------------------------------------------------------
 
 void set_colours(ImGuiStyle& st) {
@@ -117,6 +122,17 @@ void make_base_style() {
   st.ItemInnerSpacing = ImVec2(6, 4);
   st.FramePadding = ImVec2(8, 5);
   st.DisplaySafeAreaPadding = ImVec2(0, 0);
+  // SDL's software renderer fills rectangles quickly but any other shape pixel by pixel,
+  // and blends every pixel of a see-through one: there every corner is square, no edge is
+  // smoothed, the dialog's background is solid and a question does not dim the window,
+  // which keeps an open menu or dialog within its share of a refresh.
+  if (s.software) {
+    st.WindowRounding = st.PopupRounding = st.FrameRounding = st.ChildRounding = st.TabRounding = 0;
+    st.GrabRounding = st.ScrollbarRounding = 0;
+    st.AntiAliasedFill = st.AntiAliasedLines = false;
+    st.Colors[ImGuiCol_WindowBg].w = 1;
+    st.Colors[ImGuiCol_ModalWindowDimBg].w = 0;
+  }
   s.base_style = st;
 }
 
@@ -131,6 +147,90 @@ void use_scale(int index, int bar_height) {
   st.DisplaySafeAreaPadding = ImVec2(0, 0);
   ImGui::GetStyle() = st;
   ImGui::GetIO().FontDefault = s.fonts[index];
+}
+
+// ---- drawing on the software renderer ----------------------------------------------------
+
+// Dear ImGui draws a plain rectangle as two triangles textured with one white pixel of its
+// font atlas; SDL's software renderer would stretch that pixel over the whole rectangle,
+// which for a dialog's background costs more than the rest of the menu together. Such
+// rectangles are filled as rectangles here; everything else goes to SDL as geometry.
+bool solid_quad(const ImDrawIdx* i, const ImDrawVert* v, SDL_FRect* rect, SDL_Color* colour) {
+  if (i[3] != i[0] || i[4] != i[2]) return false;
+  const ImDrawVert &a = v[i[0]], &b = v[i[1]], &c = v[i[2]], &d = v[i[5]];
+  if (a.col != b.col || a.col != c.col || a.col != d.col) return false;
+  if (a.uv.x != b.uv.x || a.uv.x != c.uv.x || a.uv.x != d.uv.x || a.uv.y != b.uv.y || a.uv.y != c.uv.y ||
+      a.uv.y != d.uv.y)
+    return false;
+  if (a.pos.y != b.pos.y || b.pos.x != c.pos.x || c.pos.y != d.pos.y || d.pos.x != a.pos.x) return false;
+  float x0 = a.pos.x < c.pos.x ? a.pos.x : c.pos.x, x1 = a.pos.x < c.pos.x ? c.pos.x : a.pos.x;
+  float y0 = a.pos.y < c.pos.y ? a.pos.y : c.pos.y, y1 = a.pos.y < c.pos.y ? c.pos.y : a.pos.y;
+  *rect = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+  std::memcpy(colour, &a.col, sizeof *colour);
+  return true;
+}
+
+void render_software(ImDrawData* draw) {
+  SDL_Renderer* r = s.renderer;
+  SDL_Rect old_view, old_clip;
+  bool old_clip_on = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+  SDL_RenderGetViewport(r, &old_view);
+  SDL_RenderGetClipRect(r, &old_clip);
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_BlendMode old_blend;
+  SDL_GetRenderDrawBlendMode(r, &old_blend);
+  for (int n = 0; n < draw->CmdListsCount; n++) {
+    const ImDrawList* list = draw->CmdLists[n];
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) continue;
+      ImVec2 lo(cmd.ClipRect.x, cmd.ClipRect.y), hi(cmd.ClipRect.z, cmd.ClipRect.w);
+      if (lo.x < 0) lo.x = 0;
+      if (lo.y < 0) lo.y = 0;
+      if (hi.x > draw->DisplaySize.x) hi.x = draw->DisplaySize.x;
+      if (hi.y > draw->DisplaySize.y) hi.y = draw->DisplaySize.y;
+      if (hi.x <= lo.x || hi.y <= lo.y) continue;
+      SDL_Rect clip{int(lo.x), int(lo.y), int(hi.x - lo.x), int(hi.y - lo.y)};
+      SDL_RenderSetClipRect(r, &clip);
+      SDL_Texture* texture = static_cast<SDL_Texture*>(cmd.GetTexID());
+      const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset;
+      const ImDrawVert* vtx = list->VtxBuffer.Data + cmd.VtxOffset;
+      int vertices = list->VtxBuffer.Size - int(cmd.VtxOffset);
+      auto geometry = [&](unsigned from, unsigned to) {
+        if (to <= from) return;
+        SDL_RenderGeometryRaw(r, texture, &vtx->pos.x, sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&vtx->col),
+                              sizeof(ImDrawVert), &vtx->uv.x, sizeof(ImDrawVert), vertices, idx + from, int(to - from),
+                              sizeof(ImDrawIdx));
+      };
+      unsigned start = 0, i = 0;
+      while (i + 6 <= cmd.ElemCount) {
+        SDL_FRect rect;
+        SDL_Color c;
+        if (!solid_quad(idx + i, vtx, &rect, &c)) {
+          i += 3;
+          continue;
+        }
+        geometry(start, i);
+        SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(r, &rect);
+        i += 6;
+        start = i;
+      }
+      geometry(start, cmd.ElemCount);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(r, old_blend);
+  SDL_RenderSetViewport(r, &old_view);
+  SDL_RenderSetClipRect(r, old_clip_on ? &old_clip : nullptr);
+}
+
+void render(ImDrawData* draw) {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(s.renderer, &sx, &sy);
+  bool plain = draw->FramebufferScale.x == 1 && draw->FramebufferScale.y == 1 && draw->DisplayPos.x == 0 &&
+               draw->DisplayPos.y == 0 && sx == 1 && sy == 1;
+  if (s.software && plain) render_software(draw);
+  else ImGui_ImplSDLRenderer_RenderDrawData(draw);
 }
 
 // ---- controllers for the menus' navigation ------------------------------------------------
@@ -472,7 +572,9 @@ bool overlay_init(SDL_Window* window, SDL_Renderer* renderer) {
   // The font comes from the program itself; the atlas must not free it.
   ImFontConfig config;
   config.FontDataOwnedByAtlas = false;
-  config.OversampleH = 2;
+  // Glyphs drawn at their own width: SDL's software renderer copies them then instead of
+  // scaling each one.
+  config.OversampleH = software_renderer(renderer) ? 1 : 2;
   config.OversampleV = 1;
   config.PixelSnapH = true;
   bool fonts = true;
@@ -482,6 +584,8 @@ bool overlay_init(SDL_Window* window, SDL_Renderer* renderer) {
                                                 int(zorvek_overlay_font_size), px, &config);
     fonts = fonts && s.fonts[i];
   }
+  s.renderer = renderer;
+  s.software = software_renderer(renderer);
   make_base_style();
   ImGui::GetStyle() = s.base_style;
   s.scale_index = -1;
@@ -697,7 +801,7 @@ void overlay_frame() {
   overlay_draw_questions();
   draw_toast(overlay_layout_game_rect(w, h, settings_current()->show_menu));
   ImGui::Render();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  render(ImGui::GetDrawData());
   s.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   // Menus opened by a key stay "forced" only until they close.
   if (s.forced_open && !s.open_first && !s.popup_open) s.forced_open = false;

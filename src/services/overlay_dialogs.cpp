@@ -256,13 +256,15 @@ void pad_picture(int chosen) {
   ImU32 body = overlay_u32(k_drop), edge = overlay_u32(k_drop_edge), mark = overlay_u32(k_mark);
   ImU32 lit = overlay_u32(k_accent), white = overlay_u32(k_white), muted = overlay_u32(k_text_muted);
   auto fill = [&](int button) { return button == chosen ? lit : mark; };
+  // Round corners only where the style has them (not on the software renderer).
+  float round = ImGui::GetStyle().WindowRounding > 0 ? u : 0;
   // Shoulders, then the body over them.
-  dl->AddRectFilled(at(28, 2), at(104, 28), fill(8), 10 * u);
-  dl->AddRectFilled(at(196, 2), at(272, 28), fill(9), 10 * u);
+  dl->AddRectFilled(at(28, 2), at(104, 28), fill(8), 10 * round);
+  dl->AddRectFilled(at(196, 2), at(272, 28), fill(9), 10 * round);
   label(66, 11, white, "L");
   label(234, 11, white, "R");
-  dl->AddRectFilled(at(10, 20), at(290, 116), body, 48 * u);
-  dl->AddRect(at(10, 20), at(290, 116), edge, 48 * u, 0, 2 * u);
+  dl->AddRectFilled(at(10, 20), at(290, 116), body, 48 * round);
+  dl->AddRect(at(10, 20), at(290, 116), edge, 48 * round, 0, 2 * u);
   // The d-pad: up, down, left, right.
   dl->AddRectFilled(at(58, 42), at(74, 58), fill(0));
   dl->AddRectFilled(at(58, 74), at(74, 90), fill(1));
@@ -270,8 +272,8 @@ void pad_picture(int chosen) {
   dl->AddRectFilled(at(74, 58), at(90, 74), fill(3));
   dl->AddRectFilled(at(58, 58), at(74, 74), mark);
   // Select and Start.
-  dl->AddRectFilled(at(114, 70), at(138, 78), fill(11), 4 * u);
-  dl->AddRectFilled(at(160, 70), at(184, 78), fill(10), 4 * u);
+  dl->AddRectFilled(at(114, 70), at(138, 78), fill(11), 4 * round);
+  dl->AddRectFilled(at(160, 70), at(184, 78), fill(10), 4 * round);
   label(126, 90, muted, "SELECT");
   label(172, 90, muted, "START");
   // The face buttons in their diamond: X top, A right, B bottom, Y left.

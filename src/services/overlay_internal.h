@@ -84,6 +84,7 @@ struct OverlayState {
   bool initialised;
   SDL_Window* window;
   SDL_Renderer* renderer;
+  bool software;       // SDL's software renderer draws the menu
   bool open;           // menus, a dialog or a binding are up (as of the last sync)
   bool forced_open;    // opened by F1 or a controller: the first menu drops down
   bool open_first;     // ... at the next frame

@@ -183,6 +183,30 @@ TEST_F(Overlay, StartsBelowItsBarAndSizesTheWindow) {
   EXPECT_FALSE(overlay_open());
 }
 
+// The software renderer's own path for plain rectangles: the bar and an open menu's
+// background in their colours.
+TEST_F(Overlay, DrawsItsColoursOnTheSoftwareRenderer) {
+  auto pixel = [&](int x, int y) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    uint32_t p = 0;
+    SDL_Rect at{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p & 0xFFFFFF;
+  };
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  frames(1);
+  EXPECT_EQ(pixel(600, 4), 0x1C1E24u) << "the bar";
+  EXPECT_EQ(pixel(600, 100), 0u) << "below the bar";
+  key(SDL_SCANCODE_F1);
+  frames(2);
+  const OverlayItem* quit = nullptr;
+  for (const OverlayItem& item : overlay_state().items)
+    if (item.label == "Quit") quit = &item;
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(pixel(int(quit->max.x) - 2, int(quit->max.y) - 2), 0x25282Fu) << "the open menu's background";
+}
+
 TEST_F(Overlay, F1AndTheGuideButtonOpenTheMenus) {
   EXPECT_TRUE(key(SDL_SCANCODE_F1));
   EXPECT_TRUE(overlay_open());
