@@ -241,8 +241,10 @@ static void hold_while_paused() {
   if (!overlay_paused()) return;
   while (overlay_paused()) {
     poll_events();
-    if (savestate_pending()) state_point();
-    present_show_last();
+    // A state loaded now brings its own picture, shown while the pause goes on.
+    bool state_asked = savestate_pending();
+    if (state_asked) state_point();
+    present_show_last(state_asked);
     SDL_Delay(16);
   }
   g_next_frame_ns = 0;
