@@ -64,7 +64,6 @@ const CaptureStep k_capture_steps[] = {
     {"menu_paused_resume", true, false, {key(SDL_SCANCODE_ESCAPE), wait(2), click("Resume"), wait(10)}},
     {"menu_video", false, false, {click("Video")}},
     {"menu_video_scale", false, false, {click("Video"), hover("Window scale"), wait(4)}},
-    {"menu_video_fullscreen", false, false, {click("Video"), hover("Fullscreen"), wait(2)}},
     {"menu_video_filter", false, false, {click("Video"), hover("Picture filter"), wait(4)}},
     {"menu_video_filter_tip", false, false, {click("Video"), hover("Picture filter"), wait(4), hover("CRT"), wait(2)}},
     {"menu_video_crt_tip", false, false, {click("Video"), hover("CRT curvature"), wait(2)}},
@@ -106,6 +105,7 @@ const CaptureStep k_capture_steps[] = {
     {"menu_controls_restored", true, false, {click("Restore defaults"), wait(2)}},
     {"menu_controls_timeout", false, false, {OPEN_CONTROLS, click("Rebind"), wait(3), clock(10001), wait(2)}},
     {"menu_controls_pad", false, false, {OPEN_CONTROLS, click("Player 2"), click("Rebind"), wait(3), axis(4, 12000)}},
+    {"menu_guide", false, false, {button(SDL_CONTROLLER_BUTTON_GUIDE), wait(2)}},
     {"menu_f1", false, false, {key(SDL_SCANCODE_F1), wait(2)}},
     {"menu_f1_down", true, false, {key(SDL_SCANCODE_DOWN), key(SDL_SCANCODE_DOWN), wait(2)}},
 };

@@ -87,6 +87,7 @@ def case_all(xvfb, program, cart, work):
         'menu_controls_timeout': 'Nothing was pressed in time; binding unchanged.',
         'menu_controls_pad': 'Up: lefttrigger. Apply to save.',
         'menu_paused_video': 'PAUSED',
+        'menu_guide': 'Pause game',
     }
     for step, text in expected.items():
         check(step in lines and text in lines[step][2], f'{step} drew {text!r}')
@@ -103,9 +104,9 @@ def case_only(xvfb, program, cart, work):
     code, out, err = run(xvfb, program, cart, work, folder, only='menu_video')
     common(code, out)
     names = sorted(trace(folder))
-    check(len(names) == 8 and all(n.startswith('menu_video') for n in names), f'only the Video steps ran: {names}')
+    check(len(names) == 7 and all(n.startswith('menu_video') for n in names), f'only the Video steps ran: {names}')
     pictures = [f for f in os.listdir(folder) if f.endswith('.bmp')]
-    check(len(pictures) == 8, f'8 pictures, got {len(pictures)}')
+    check(len(pictures) == 7, f'7 pictures, got {len(pictures)}')
 
 
 def case_paused(xvfb, program, cart, work):
