@@ -24,6 +24,7 @@
 #include "screens/screens.h"
 #include "services/overlay.h"
 #include "services/savestate.h"
+#include "services/services_setup.h"
 #include "sound/sound_output.h"
 #include "video/assets.h"
 
@@ -59,6 +60,7 @@ void port_set_race_60(bool on) { g_race_60 = on; }
 void port_set_split_smooth(bool on) { g_split_smooth = on; }
 int port_race_refreshes() { return g_race_refreshes; }
 bool port_race_60() { return g_race_60; }
+bool port_split_smooth() { return g_split_smooth; }
 
 // ---- the game's side ------------------------------------------------------------
 
@@ -185,9 +187,13 @@ static void poll_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) end_run();
+    // The menu sees everything first; what it uses the game never sees.
+    if (overlay_event(&e)) continue;
     if (e.type == SDL_KEYDOWN && host_key(e.key)) continue;
     port_input_event(&e);
   }
+  overlay_sync();
+  bonus_mod_sync(g_frame_count);
   port_input_set_blocked(overlay_open());
 }
 
@@ -228,9 +234,26 @@ static void pace() {
   g_next_frame_ns = step.next_due;
 }
 
+// The menu holds the game: no game task, interrupt work or sound, only the last picture
+// and the live menu over it, until the pause ends; then the schedule starts afresh so
+// the game does not run fast to catch up.
+static void hold_while_paused() {
+  if (!overlay_paused()) return;
+  while (overlay_paused()) {
+    poll_events();
+    // A state loaded now brings its own picture, shown while the pause goes on.
+    bool state_asked = savestate_pending();
+    if (state_asked) state_point();
+    present_show_last(state_asked);
+    SDL_Delay(16);
+  }
+  g_next_frame_ns = 0;
+}
+
 static void host_refresh() {
   coro_check_game_stack_guard();
   state_point();
+  hold_while_paused();
   poll_events();
   test_apply_input(g_frame_count);
   test_apply_sound_effects(g_frame_count);

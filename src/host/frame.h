@@ -40,6 +40,8 @@ void port_set_race_refreshes(int n);
 void port_set_race_60(bool on);
 void port_set_split_smooth(bool on);
 int port_race_refreshes();
+bool port_race_60();
+bool port_split_smooth();
 
 const uint8_t* port_sound_last_message();
 

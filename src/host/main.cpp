@@ -599,11 +599,22 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   // The save states name the screen of the last picture and note to the debug report;
-  // the menu's toast and the services that must forget a loaded-over past join as they come.
+  // the menu shows their notices; the services that must forget a loaded-over past join as they come.
   SavestateHooks hooks{};
   hooks.screen_shown = [] { return g_screen_shown; };
   hooks.report_note = port_report_note;
+  hooks.toast = overlay_toast;
   savestate_set_hooks(hooks);
+  // The window's parts around the picture: the game rectangle below the menu bar, and the
+  // menu drawn over the picture with its binding and capture step, before presenting.
+  // Without a running menu the rectangle is refused and the picture fills the window.
+  PresentWindow present_window{};
+  present_window.game_rect = overlay_game_rect;
+  present_window.menu = [](uint32_t refresh) {
+    overlay_frame();
+    overlay_capture_tick(refresh);
+  };
+  present_set_window(present_window);
 
   port_set_window(r.window);
   code = port_run(r.renderer, o.screens.c_str(), o.test_run ? o.frames : 0);

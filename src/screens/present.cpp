@@ -432,6 +432,18 @@ void present_frame(int pre_race) {
   if (s_window.timing) s_window.timing(stages);
 }
 
+void present_show_last(bool picture_changed) {
+  if (picture_changed && s_texture) {
+    SDL_UpdateTexture(s_texture, nullptr, g_fb, 4 * k_picture_width);
+    g_present_tex = s_texture;
+    g_texture_shown = true;
+  }
+  clear_window();
+  if (g_texture_shown) draw_game_texture();
+  if (s_window.menu) s_window.menu(port_frame_number());
+  if (s_renderer) SDL_RenderPresent(s_renderer);
+}
+
 void write_picture_bmp(const char* path) {
   uint8_t header[54] = {'B', 'M'};
   auto put32 = [&](int at, uint32_t v) {

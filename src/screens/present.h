@@ -29,6 +29,10 @@ void present_detach();
 // One refresh's picture. `pre_race` is non-zero when the pre-race screen is showing and
 // the picture is drawn before the refresh interrupt.
 void present_frame(int pre_race);
+// The window again without a new refresh (the menu's pause): black, the last picture if
+// one was shown, the menu, presented. `picture_changed`: g_fb was replaced (a state
+// loaded during the pause) and is shown as it is now.
+void present_show_last(bool picture_changed);
 // g_fb as a 24-bit BMP (bottom row first); fatal when the file cannot be written.
 void write_picture_bmp(const char* path);
 

@@ -14,12 +14,15 @@ endforeach()
 
 # A slot file holds the game task's stack frames; a stack protector's canary in them is
 # drawn anew by each process, so a file saved by another run of this same program would
-# pass every check and abort after the load. No shipped object may carry one (the build
-# turns the protector off), and the check is seen to catch an object that does.
+# pass every check and abort after the load. None of our objects may carry one (the build
+# turns the protector off), and the check is seen to catch an object that does. Dear
+# ImGui's library, as the distribution builds it, does carry them: it is left out, as it
+# only ever runs on the host's own stack (the menu is drawn between refreshes), never in
+# the game task's frames that a state copies; so the programs are checked object by object.
 set(canary_check ${CMAKE_CURRENT_LIST_DIR}/savestate/no_stack_canary.cmake)
 add_test(NAME build.no_stack_canary
   COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
-          "-DFILES=$<TARGET_FILE:zorvek_core>;$<TARGET_FILE:zorvek>;$<TARGET_FILE:zorvek-test>"
+          "-DFILES=$<TARGET_FILE:zorvek_core>;$<TARGET_FILE:zorvek_releases>;$<TARGET_FILE:zorvek_test_releases>;$<TARGET_OBJECTS:zorvek>;$<TARGET_OBJECTS:zorvek-test>"
           -P ${canary_check})
 add_library(stack_canary_fixture OBJECT ${CMAKE_CURRENT_LIST_DIR}/savestate/canary_fixture.cpp)
 target_compile_options(stack_canary_fixture PRIVATE -fstack-protector-all)
