@@ -22,6 +22,10 @@ def check(cond, what):
 
 def run(xvfb, program, cart, work, folder, size=('800', '700'), only=None):
     env = dict(os.environ, SDL_AUDIODRIVER='dummy', HOME=work)
+    # Under a real X display SDL opens D-Bus, whose library keeps allocations to the end
+    # of the process: the sanitizer build's leak check would report them, not ours (the
+    # headless runs keep the check).
+    env['ASAN_OPTIONS'] = ':'.join(o for o in (os.environ.get('ASAN_OPTIONS', ''), 'detect_leaks=0') if o)
     env.pop('ZORVEK_HEADLESS', None)
     env.pop('SDL_VIDEODRIVER', None)
     env.pop('ZORVEK_MENU_CAPTURE_ONLY', None)
