@@ -53,6 +53,14 @@ void sync_player(uint16_t car, PlayerRecord r, uint16_t fork) {
   e.flags() = uint8_t(f | k_car_chosen);
 }
 
+// The car's own segment record: the table keeps its address in the list's bank (the
+// grid starts it at the list's first record). False once a record would leave the bank.
+bool own_segment(uint16_t at, track_tables::Segment* out) {
+  if (uint32_t(at) + track_measured::k_segment_bytes > 0x10000) return false;
+  *out = track_tables::Segment{at};
+  return true;
+}
+
 }  // namespace
 
 void cars_handler(uint16_t car) {
@@ -131,7 +139,7 @@ unsigned car_segments_follow(uint16_t car) {
   if (!(e.flags() & k_car_following)) {
     // Joining the list: past every segment already left 63 rows or more behind. A list
     // ends at a first row at or past the length, and holds a bank of records at most.
-    for (uint32_t walked = 0; segment_at(e.segment_at(), &s) && !segment_ends(s, length); walked++) {
+    for (uint32_t walked = 0; own_segment(e.segment_at(), &s) && !segment_ends(s, length); walked++) {
       if (walked > 0x10000 / k_segment_bytes) port_fatal("car_segments_follow: a segment list without an end");
       if (int16_t(e.row()) - s.first() < 63) break;
       e.segment_at() = uint16_t(e.segment_at() + k_segment_bytes);
@@ -139,7 +147,7 @@ unsigned car_segments_follow(uint16_t car) {
     e.flags() = uint8_t(e.flags() | k_car_following);
     return 0;
   }
-  if (segment_at(e.segment_at(), &s) && !segment_ends(s, length) && int16_t(e.row()) >= s.first()) {
+  if (own_segment(e.segment_at(), &s) && !segment_ends(s, length) && int16_t(e.row()) >= s.first()) {
     if (!(e.flags() & k_car_chosen)) {
       uint8_t f = uint8_t(e.flags() & ~k_car_far_branch);
       if (rng_next_long() & k_car_far_branch) f |= k_car_far_branch;

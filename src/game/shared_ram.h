@@ -267,7 +267,7 @@ struct CarEntry {
   constexpr RamWord accel() const { return RamWord{base + 36}; }
   constexpr RamWord lateral_speed() const { return RamWord{base + 38}; }
   constexpr RamByte flags() const { return RamByte{base + 41}; }
-  constexpr RamWord segment_at() const { return RamWord{base + 43}; }      // byte position in the segment list
+  constexpr RamWord segment_at() const { return RamWord{base + 43}; }      // the car's segment record (bank $84)
   constexpr RamWord branch_end() const { return RamWord{base + 45}; }
   constexpr RamWord branch_extra() const { return RamWord{base + 47}; }
   constexpr RamWord extra_accel() const { return RamWord{base + 49}; }

@@ -68,7 +68,7 @@ TEST_F(Cars, SpeedRegulation) {
     e.followed() = offset_of(1);
     e.flags() = k_car_following;
     e.branch_end() = k_no_branch_end;
-    e.segment_at() = 0;
+    e.segment_at() = track_ram::segment_list;
     e.cruise() = 0x300;
     e.accel() = 0x100;
     e.timer() = 0;
@@ -98,6 +98,7 @@ TEST_F(Cars, BounceOffEachLimit) {
   e.followed() = 0;     // itself: no regulation
   e.flags() = k_car_following;
   e.branch_end() = k_no_branch_end;
+  e.segment_at() = track_ram::segment_list;
   int16_t lim[4];
   limits_at(e, lim);
   ASSERT_LT(lim[0], lim[1]);
@@ -205,6 +206,30 @@ TEST_F(Cars, SteeringAid) {
     EXPECT_EQ(int16_t(aid_aim), c.aim);
     EXPECT_EQ(controls, c.bits);
   }
+  // The car ahead: kept to the side it is being passed on. With l its lateral word, the
+  // limit on that side moves to 32 from it; bit 1 of the flags says "keep to its left".
+  struct Ahead { const char* name; int16_t l; uint16_t flags; int16_t left, right; uint16_t flags_after; };
+  const Ahead k_ahead[] = {
+      {"near the left limit: pass on its right", int16_t(left + 50), 0, int16_t(left + 82), right, 0},
+      {"near the right limit: pass on its left", int16_t(right - 50), 0, left, int16_t(right - 82), 2},
+      {"passing on its left, room there", int16_t(right - 50), 2, left, int16_t(right - 82), 2},
+      {"passing on its left, no room: change sides", int16_t(left + 50), 2, int16_t(left + 82), right, 0},
+  };
+  for (const Ahead& c : k_ahead) {
+    SCOPED_TRACE(c.name);
+    controls = 0;
+    ram_wr16(track_ram::ring_curve + 16 + 28, 0);
+    ram_wr16(track_ram::ring_curve + 16, 0);
+    player1.zone() = 0;
+    player1.flags() = c.flags;
+    car(1).lateral_word() = uint16_t(c.l);
+    player_road_limits(player1.base);
+    EXPECT_EQ(int16_t(aid_left), c.left);
+    EXPECT_EQ(int16_t(aid_right), c.right);
+    EXPECT_EQ(player1.flags(), c.flags_after);
+    EXPECT_EQ(int16_t(aid_aim), int16_t(c.left + ((c.right - c.left) >> 1)));
+  }
+  car(1).lateral_word() = uint16_t(right + 1000);
   // Held: no accelerate. A fork taken: the limits and the aim move by the ring's shift.
   controls = 0;
   countdown = 1;
@@ -244,6 +269,7 @@ class CarsOnTrack : public Cars {
       e.speed_long() = uint32_t(e.cruise()) << 16;
       e.handler() = 0;
       e.branch_end() = k_no_branch_end;
+      e.segment_at() = track_ram::segment_list;
       e.drawn() = 0xFFFF;
     }
     refreshes_last_frame = 2;
@@ -262,7 +288,7 @@ TEST_F(CarsOnTrack, HeldNothingMoves) {
 TEST_F(CarsOnTrack, ALapKeepsToTheRoadAndChoosesOncePerFork) {
   start();
   uint16_t length = track_ram::track_length;
-  int choices[20] = {}, laps[20] = {}, far = 0, near = 0;
+  int choices[20] = {}, laps[20] = {}, far = 0, near = 0, bounced = 0;
   bool outside_right[20] = {}, outside_left[20] = {};
   for (int frame = 0; frame < 400; frame++) {
     for (uint16_t i = 0; i < 20; i++) {
@@ -274,7 +300,7 @@ TEST_F(CarsOnTrack, ALapKeepsToTheRoadAndChoosesOncePerFork) {
       // The race's lap wrap, where the race does it.
       if (int16_t(e.row()) >= int16_t(length)) {
         e.row() = uint16_t(e.row() - length);
-        e.segment_at() = 0;
+        e.segment_at() = track_ram::segment_list;
         e.flags() = uint8_t(e.flags() & ~k_car_following);
         laps[i]++;
       }
@@ -289,7 +315,8 @@ TEST_F(CarsOnTrack, ALapKeepsToTheRoadAndChoosesOncePerFork) {
       limits_at(e, lim);
       outside_right[i] = int16_t(e.lateral_word()) >= lim[1];
       outside_left[i] = int16_t(e.lateral_word()) < lim[0];
-      if (!(flags_before & k_car_chosen) && (e.flags() & k_car_chosen) && position_before == 0) {
+      bounced += outside_right[i] || outside_left[i];
+      if (!(flags_before & k_car_chosen) && (e.flags() & k_car_chosen) && position_before == track_ram::segment_list) {
         choices[i]++;
         (e.flags() & k_car_far_branch ? far : near)++;
       }
@@ -301,6 +328,39 @@ TEST_F(CarsOnTrack, ALapKeepsToTheRoadAndChoosesOncePerFork) {
   }
   EXPECT_GT(far, 0);
   EXPECT_GT(near, 0);
+  EXPECT_GT(bounced, 20);   // the limits were met, so the check above had work
+}
+
+}  // namespace
+
+namespace {
+
+// Game memory loaded from outside (--wram) can hold any car table: offsets, selectors
+// and segment records anywhere in their words still end each step within its tables.
+TEST_F(Cars, AnyCarTableEndsItsStep) {
+  load(0);
+  uint32_t seed = 12345;
+  for (int round = 0; round < 200; round++) {
+    for (uint32_t i = 0; i < 20 * k_car_entry_bytes; i++) {
+      seed = seed * 1103515245u + 12345u;
+      ram_wr8(k_car_table + i, uint8_t(seed >> 16));
+    }
+    car(round % 20).segment_at() = uint16_t(0xFFF0 + round % 16);
+    for (uint16_t c = 0; c < 20; c += 2) car(c).handler() = uint16_t(2 * ((c + round) % 7));
+    countdown = 0;
+    table_offset = uint16_t(seed >> 8);
+    ring_at = uint16_t(seed);
+    std::vector<uint8_t> before(g_ram, g_ram + k_ram_size);
+    for (uint16_t c = 0; c < 20; c++) cars_handler(offset_of(c));
+    // Each car writes its own entry only (and the fork choices step the generator).
+    for (uint32_t at = 0; at < k_ram_size; at++) {
+      bool own = (at >= k_car_table && at < k_car_table + 20 * k_car_entry_bytes) || (at >= k_rng_state && at < k_rng_state + 4);
+      if (!own) {
+        ASSERT_EQ(g_ram[at], before[at]) << "round " << round << " at " << std::hex << at;
+      }
+    }
+    player_road_limits(player1.base);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the attract race), and handlers the code does not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/objects.h"
 #include "game/objects_measured.h"
 #include "game/objects_ram.h"
+#include "game/track.h"
 #include "game/track_ram.h"
 #include "support/cartridge_fixture.h"
 
@@ -220,6 +222,42 @@ TEST_F(TrackObjects, MessagePriority) {
   EXPECT_EQ(p1().message(), 60);
   car_message_request(k_car, 72);
   EXPECT_EQ(p1().message(), 72);
+}
+
+}  // namespace
+
+namespace {
+
+// Track 0 of the test cartridge as the race loads it: every object handler lies on its
+// rows, and a car driven through each row at the object's place meets them all.
+TEST_F(TrackObjects, Track0CarriesEveryHandler) {
+  std::memset(g_ram, 0, k_ram_size);
+  race_track = 0;
+  track_settings_load();
+  track_setup_load();
+  const uint16_t k_all[] = {om::k_object_solid, om::k_object_bump,  om::k_object_money,      om::k_object_nitro,
+                            om::k_object_random, om::k_object_sides, om::k_object_zone1,     om::k_object_zone2,
+                            om::k_object_zone3,  om::k_object_mark,  om::k_object_zone_clear, om::k_object_stop};
+  std::vector<uint16_t> seen;
+  uint16_t length = track_ram::track_length;
+  uint8_t zones_seen = 0;
+  for (uint16_t r = 0; r < length; r++) {
+    uint32_t at = track_ram::k_rows + 4u * r;
+    if (ram_rd16(at) == 0) continue;
+    uint8_t kind = ram_rd8(at + 1);
+    ASSERT_NE(kind, 0) << "row " << r;
+    EXPECT_LT(r, length - 20) << "an object on the grid rows";
+    seen.push_back(rom_word(om::k_object_handlers + 2 * kind - 2));
+    object_row = uint16_t(4 * r);
+    p1().lateral_word() = uint16_t(int8_t(ram_rd8(at)) * 16);
+    track_object_run(k_car, kind);
+    zones_seen |= uint8_t(1 << p1().zone());
+  }
+  for (uint16_t h : k_all) EXPECT_NE(std::find(seen.begin(), seen.end(), h), seen.end()) << std::hex << h;
+  EXPECT_EQ(champ1.money_lo(), 0x4000);   // the money row; the random prize may add more
+  EXPECT_GE(p1().nitro_count(), 1);
+  EXPECT_EQ(zones_seen & 0x1F, 0x1F);    // none, refuel, repair, boost and the spin stop
+  EXPECT_EQ(p1().hit_state(), 6);        // the bump came first
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ void start_cars() {
     e.speed_long() = uint32_t(e.cruise()) << 16;
     e.handler() = 0;
     e.branch_end() = objects_ram::k_no_branch_end;
+    e.segment_at() = segment_list;
   }
 }
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
       CarEntry e = car_entry(c);
       if (int16_t(e.row()) >= int16_t(track_length)) {
         e.row() = uint16_t(e.row() - track_length);
-        e.segment_at() = 0;
+        e.segment_at() = segment_list;
         e.flags() = uint8_t(e.flags() & ~k_car_following);
       }
     }
