@@ -15,7 +15,6 @@ inline constexpr RamWord controls{0x1E9C};           // player 1's control bits 
 inline constexpr uint16_t k_accelerate = 0x0001;
 inline constexpr uint16_t k_steer_left = 0x0004;
 inline constexpr uint16_t k_steer_right = 0x0008;
-inline constexpr RamWord attract_word{0x047C};       // negative in the attract race
 inline constexpr RamWord damage_factor{0x1F30};      // damage per hit
 inline constexpr RamWord race_switches{0x1F31};      // negative: no fuel, damage or zones
 inline constexpr RamWord sound_volume{0x1EBE};
@@ -37,7 +36,8 @@ inline constexpr RamWord object_x{0x0128};           // the object's lateral pos
 inline constexpr RamWord object_height{0x012A};
 inline constexpr RamWord car_height{0x012C};         // the car's, from its table entry
 
-// ---- the steering aid's scratch ----
+// ---- the steering aid's scratch (the aid runs before the walk: $011A is the walk's
+// row offset there) ----
 inline constexpr RamWord aid_left{0x0114};
 inline constexpr RamWord aid_right{0x0116};
 inline constexpr RamWord aid_left2{0x0118};

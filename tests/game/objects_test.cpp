@@ -192,7 +192,7 @@ TEST_F(TrackObjects, RandomPrizes) {
 TEST_F(TrackObjects, QuietAndInertCases) {
   handler(om::k_object_money);
   row(0, 0);
-  attract_word = 0x8000;
+  demo_race = 0xFF;   // the attract race
   track_object_run(k_car, k_kind);
   EXPECT_EQ(effect_word, 0);
   EXPECT_EQ(champ1.money_lo(), 0x4000);
