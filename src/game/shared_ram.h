@@ -118,6 +118,29 @@ struct PlayerRecord {
   // Where in bank $7E the car's colours are kept: the race sends them from there (or
   // from the cartridge's block) to colour 241.
   constexpr RamWord car_colours() const { return RamWord{base + 0x4A}; }
+  // The car's motion and its meetings with the track objects.
+  constexpr RamDword speed_table() const { return RamDword{base + 0x0E}; } // what the car table's speed takes
+  constexpr RamWord speed_at_0f() const { return RamWord{base + 0x0F}; }   // the speed x 256, for the damage
+  constexpr RamWord speed_word() const { return RamWord{base + 0x10}; }
+  constexpr RamWord second_speed() const { return RamWord{base + 0x14}; }
+  constexpr RamDword speed32() const { return RamDword{base + 0x16}; }
+  constexpr RamWord speed32_word() const { return RamWord{base + 0x16}; }
+  constexpr RamWord hit_state() const { return RamWord{base + 0x1A}; }     // 2/3 hit on the left/right, 6 bumped
+  constexpr RamWord slide() const { return RamWord{base + 0x1C}; }         // sideways slide after a hit
+  constexpr RamWord sound_wait() const { return RamWord{base + 0x23}; }
+  constexpr RamDword moved() const { return RamDword{base + 0x2D}; }       // distance moved this frame
+  constexpr RamWord message() const { return RamWord{base + 0x33}; }
+  constexpr RamWord flags() const { return RamWord{base + 0x44}; }         // bit 0 driven, bit 1 keep left of the car ahead, bit 5 spinning
+  constexpr RamWord prize_0248() const { return RamWord{base + 0x48}; }
+  constexpr RamByte nitro_count() const { return RamByte{base + 0x4E}; }
+  constexpr RamDword fuel() const { return RamDword{base + 0x56}; }
+  constexpr RamWord damage() const { return RamWord{base + 0x5A}; }
+  constexpr RamByte zone() const { return RamByte{base + 0x53}; }          // 1 refuel, 2 repair, 3 boost, 4 spin stop
+  constexpr RamWord spin_row() const { return RamWord{base + 0x5E}; }
+  constexpr RamByte bonus_bits() const { return RamByte{base + 0x7C}; }    // bit 3 lost on a hit
+  constexpr RamWord bump_time() const { return RamWord{base + 0x7E}; }
+  constexpr RamByte zone_at() const { return RamByte{base + 0xB1}; }       // the zone's lateral / 16
+  constexpr RamByte zone_width() const { return RamByte{base + 0xB2}; }
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};
@@ -231,8 +254,30 @@ struct CarEntry {
   // row in the word above it.
   constexpr RamDword distance() const { return RamDword{base + 0}; }
   constexpr RamWord row() const { return RamWord{base + 1}; }
+  constexpr RamDword lateral() const { return RamDword{base + 4}; }
+  constexpr RamWord lateral_word() const { return RamWord{base + 6}; }
+  constexpr RamWord height() const { return RamWord{base + 10}; }          // against the objects' heights
+  constexpr RamWord handler() const { return RamWord{base + 16}; }         // byte offset into the car handlers
+  constexpr RamWord drawn() const { return RamWord{base + 18}; }           // $FFFF: not drawn yet this frame
+  constexpr RamDword speed_long() const { return RamDword{base + 20}; }
+  constexpr RamWord speed() const { return RamWord{base + 22}; }           // rows x 256 a refresh
+  constexpr RamWord followed() const { return RamWord{base + 24}; }        // table offset of the car ahead
   constexpr RamWord lap() const { return RamWord{base + 30}; }
+  constexpr RamWord cruise() const { return RamWord{base + 34}; }
+  constexpr RamWord accel() const { return RamWord{base + 36}; }
+  constexpr RamWord lateral_speed() const { return RamWord{base + 38}; }
+  constexpr RamByte flags() const { return RamByte{base + 41}; }
+  constexpr RamWord segment_at() const { return RamWord{base + 43}; }      // the car's segment record (bank $84)
+  constexpr RamWord branch_end() const { return RamWord{base + 45}; }
+  constexpr RamWord branch_extra() const { return RamWord{base + 47}; }
+  constexpr RamWord extra_accel() const { return RamWord{base + 49}; }
+  constexpr RamWord timer() const { return RamWord{base + 51}; }
 };
+// The car table's flags byte (offset 41).
+inline constexpr uint8_t k_car_fork_passed = 0x80;
+inline constexpr uint8_t k_car_following = 0x40;
+inline constexpr uint8_t k_car_far_branch = 0x20;
+inline constexpr uint8_t k_car_chosen = 0x10;
 inline constexpr uint32_t k_car_table = 0xFAB5;
 inline constexpr uint32_t k_car_entry_bytes = 53;
 constexpr CarEntry car_entry(uint32_t car) { return CarEntry{k_car_table + car * k_car_entry_bytes}; }

@@ -137,18 +137,21 @@ TEST_F(TrackLoad, LengthsTheTablesCannotHoldAreFatal) {
   EXPECT_EQ(ram_rd16(k_centres + 2 * 4408), ram_rd16(k_centres));
 }
 
-// Rows-table kinds cached last row first, each block once: kind 1 (row 448), 7 (300),
-// 5, 4, 3, 2, 60 (a block of 160 bytes) and 6; the others' blocks are 672 bytes.
+// Rows-table kinds cached last row first, each block once: kind 1 (row 448), 20 (400),
+// 19, 7 (300), 18, 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60 (a block of 160 bytes),
+// 10 and 6; the others' blocks are 672 bytes. A kind's key is twice the kind.
 TEST_F(TrackLoad, ObjectCacheFilledOncePerKey) {
   load_settings(0);
   track_setup_load();
-  struct Key { uint16_t key, at; };
-  const Key k_keys[] = {{2, 0xD2}, {14, 0xD2 + 672}, {10, 0xD2 + 2 * 672}, {8, 0xD2 + 3 * 672},
-                        {6, 0xD2 + 4 * 672}, {4, 0xD2 + 5 * 672}, {120, 0xD2 + 6 * 672}, {12, 0xD2 + 6 * 672 + 160}};
-  for (const Key& k : k_keys) EXPECT_EQ(ram_rd16(k_cache + k.key), k.at) << "key " << k.key;
+  const uint16_t k_order[] = {1, 20, 19, 7, 18, 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60, 10, 6};
+  uint16_t at = 0xD2;
+  for (uint16_t kind : k_order) {
+    EXPECT_EQ(ram_rd16(k_cache + 2 * kind), at) << "kind " << kind;
+    at = uint16_t(at + (kind == 60 ? 160 : 672));
+  }
   int empty = 0;
   for (uint32_t key = 0; key < k_cache_bytes; key += 2) empty += ram_rd16(k_cache + key) == k_cache_empty;
-  EXPECT_EQ(empty, 256 - 8);
+  EXPECT_EQ(empty, 256 - 19);
   // The rows table and the stream list came with it.
   EXPECT_EQ(ram_rd8(k_rows + 4 * 40 + 1), 2);
   EXPECT_EQ(ram_rd8(k_rows + 4 * 40), 0xF8);
@@ -280,7 +283,7 @@ TEST_F(TrackUploads, RoadTilesByLayout) {
 }
 
 // At the start with the car on row 12: the colour entry, then the two trees (kind 6,
-// cached at $7F:1132) to VRAM slots $20 and $21, each recording its colour word.
+// cached at $7F:2E12) to VRAM slots $20 and $21, each recording its colour word.
 TEST_F(TrackUploads, ObjectsAlreadyPassed) {
   race_track = 0;
   track_settings_load();
@@ -288,7 +291,7 @@ TEST_F(TrackUploads, ObjectsAlreadyPassed) {
   asset_hooks_log(true);
   player1.row() = 12;
   track_objects_stream();
-  EXPECT_EQ(upload_lines(), "upload_at 400 7F1132 200\nupload_at 420 7F1132 200\n");
+  EXPECT_EQ(upload_lines(), "upload_at 400 7F2E12 200\nupload_at 420 7F2E12 200\n");
   EXPECT_EQ(stream_at, 15);
   EXPECT_EQ(object_colour, 0x20);
   EXPECT_EQ(ram_rd16(k_object_colours + 2 * 6), 0x42);

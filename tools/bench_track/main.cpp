@@ -2,12 +2,17 @@
 // road ring, the road shift and three roadside objects spawned into their upload slots,
 // within 0.5% of a 16.6 ms refresh. Runs on the test cartridge's track 0 (bend, hill,
 // fork, shifting segment), its object stream made to hold an object on every row.
+// Then the cars' share: the twenty cars' step and the player's object walk over three
+// rows (track 0's objects), within 0.5% as well.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "cartridge/rom.h"
+#include "game/objects.h"
+#include "game/objects_ram.h"
 #include "game/track.h"
 #include "game/track_measured.h"
 #include "game/track_ram.h"
@@ -53,6 +58,27 @@ void start_race() {
   road_rows_build();
 }
 
+// Twenty cars behind the line, each following the one ahead, at their cruising speeds.
+std::vector<uint8_t> rows_copy;
+void start_cars() {
+  track_rows_build();
+  rows_copy.assign(g_ram + k_rows, g_ram + k_rows + 4u * track_length);
+  objects_ram::countdown = 0;
+  for (uint16_t i = 0; i < 20; i++) {
+    CarEntry e = car_entry(i);
+    e.distance() = uint32_t(track_length - 1 - i) << 8;
+    e.lateral() = uint32_t(uint16_t(int16_t(i * 30 - 300))) << 16;
+    e.lateral_speed() = uint16_t(int16_t((i % 2 ? 1 : -1) * (0x40 + 0x10 * i)));
+    e.followed() = uint16_t(((i + 19) % 20) * k_car_entry_bytes);
+    e.cruise() = uint16_t(0x280 + 8 * i);
+    e.accel() = 0x2000;
+    e.speed_long() = uint32_t(e.cruise()) << 16;
+    e.handler() = 0;
+    e.branch_end() = objects_ram::k_no_branch_end;
+    e.segment_at() = segment_list;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,5 +110,37 @@ int main(int argc, char** argv) {
   double percent = 100.0 * ms / k_refresh_ms;
   std::printf("%d frames, %.2f objects a frame: %.4f ms a frame, %.3f%% of a refresh (budget %.1f%%): %s\n", frames,
               double(spawned) / frames, ms, percent, k_share, percent <= k_share ? "within" : "OVER");
+
+  start_cars();
+  unsigned objects = 0;
+  start = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; f++) {
+    for (uint16_t c = 0; c < 20; c++) {
+      cars_handler(uint16_t(c * k_car_entry_bytes));
+      CarEntry e = car_entry(c);
+      if (int16_t(e.row()) >= int16_t(track_length)) {
+        e.row() = uint16_t(e.row() - track_length);
+        e.segment_at() = segment_list;
+        e.flags() = uint8_t(e.flags() & ~k_car_following);
+      }
+    }
+    // The player's walk: three rows a frame, the objects put back as they are taken.
+    uint16_t first = uint16_t((f * k_rows_a_frame) % track_length);
+    for (int r = 0; r < k_rows_a_frame; r++) {
+      uint16_t row = uint16_t((first + r) % track_length);
+      objects_ram::object_row = uint16_t(4 * row);
+      uint8_t kind = ram_rd8(k_rows + 4 * row + 1);
+      if (ram_rd16(k_rows + 4 * row) != 0) {
+        track_object_run(player1.base, kind);
+        objects++;
+      }
+    }
+    if (f % 64 == 0) std::memcpy(g_ram + k_rows, rows_copy.data(), rows_copy.size());
+  }
+  end = std::chrono::steady_clock::now();
+  ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
+  percent = 100.0 * ms / k_refresh_ms;
+  std::printf("%d frames, 20 cars and %.2f objects a frame: %.4f ms a frame, %.3f%% of a refresh (budget %.1f%%): %s\n",
+              frames, double(objects) / frames, ms, percent, k_share, percent <= k_share ? "within" : "OVER");
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "../cart_gen.h"
 #include "../cart_image.h"
+#include "game/objects_measured.h"
 #include "game/track_measured.h"
 
 namespace {
@@ -40,12 +41,46 @@ constexpr uint8_t k_rowkind_event_place = 5;
 constexpr uint8_t k_rowkind_tree = 6;        // plain roadside objects
 constexpr uint8_t k_rowkind_post = 7;
 constexpr uint8_t k_rowkind_sign = 60;
-constexpr uint8_t k_kinds_used[] = {k_rowkind_event, k_rowkind_solid, k_rowkind_event_2047, k_rowkind_event_20c7,
-                                    k_rowkind_event_place, k_rowkind_tree, k_rowkind_post, k_rowkind_sign};
+// The cars' track objects: each object handler once.
+constexpr uint8_t k_rowkind_bump = 10;
+constexpr uint8_t k_rowkind_money = 11;
+constexpr uint8_t k_rowkind_nitro = 12;
+constexpr uint8_t k_rowkind_random = 13;
+constexpr uint8_t k_rowkind_sides = 14;
+constexpr uint8_t k_rowkind_refuel = 15;
+constexpr uint8_t k_rowkind_repair = 16;
+constexpr uint8_t k_rowkind_boost = 17;
+constexpr uint8_t k_rowkind_zone_end = 18;
+constexpr uint8_t k_rowkind_mark = 19;
+constexpr uint8_t k_rowkind_spin_stop = 20;
+constexpr uint8_t k_kinds_used[] = {k_rowkind_event,   k_rowkind_solid,  k_rowkind_event_2047, k_rowkind_event_20c7,
+                                    k_rowkind_event_place, k_rowkind_tree, k_rowkind_post,     k_rowkind_sign,
+                                    k_rowkind_bump,    k_rowkind_money,  k_rowkind_nitro,      k_rowkind_random,
+                                    k_rowkind_sides,   k_rowkind_refuel, k_rowkind_repair,     k_rowkind_boost,
+                                    k_rowkind_zone_end, k_rowkind_mark,  k_rowkind_spin_stop};
 
-// 6.12's handler for a solid object, so a solid kind's tables agree.
-constexpr uint32_t k_object_handlers = 0x838000;
-constexpr uint16_t k_object_solid = 0xFA34;
+// The cars' object handler of each kind; a solid kind's tables agree.
+uint16_t object_handler(uint8_t k) {
+  using namespace objects_measured;
+  switch (k) {
+    case k_rowkind_solid: return k_object_solid;
+    case k_rowkind_bump: return k_object_bump;
+    case k_rowkind_money: return k_object_money;
+    case k_rowkind_nitro: return k_object_nitro;
+    case k_rowkind_random: return k_object_random;
+    case k_rowkind_sides: return k_object_sides;
+    case k_rowkind_refuel: return k_object_zone1;
+    case k_rowkind_repair: return k_object_zone2;
+    case k_rowkind_boost: return k_object_zone3;
+    case k_rowkind_zone_end: return k_object_zone_clear;
+    case k_rowkind_mark: return k_object_mark;
+    case k_rowkind_spin_stop: return k_object_stop;
+    default: return 0;
+  }
+}
+// The race sprites' handler of a kind that draws nothing.
+constexpr uint32_t k_sprite_handlers = 0x8280CE;
+constexpr uint16_t k_sprite_nothing = 0xDA46;
 
 uint16_t length_of(uint32_t t) {
   if (t == 0) return k_track0_length;
@@ -148,13 +183,21 @@ void place_handlers(CartImage& cart) {
   // table only; every used kind and its neighbours have the same extents.
   for (uint8_t k : k_kinds_used) {
     cart_place_word(cart, k_kind_handlers + 2u * k - 2, k == k_rowkind_solid ? track_measured::k_kind_solid : 0);
-    cart_place_word(cart, k_object_handlers + 2u * k - 2, k == k_rowkind_solid ? k_object_solid : 0);
+    cart_place_word(cart, objects_measured::k_object_handlers + 2u * k - 2, object_handler(k));
+    if (k >= k_rowkind_bump && k <= k_rowkind_spin_stop) cart_place_word(cart, k_sprite_handlers + 2u * k, k_sprite_nothing);
     uint16_t event = k == k_rowkind_event ? k_event_set_2007 : k == k_rowkind_event_2047 ? k_event_set_2047
                    : k == k_rowkind_event_20c7 ? k_event_20c7 : k == k_rowkind_event_place ? k_event_place_only : 0;
     cart_place_word(cart, k_event_handlers + 2u * k, event);
   }
-  for (uint32_t k = 0; k <= 8; k++) cart_place(cart, k_kind_extents + 4 * k, words({-32, 32}), true);
-  for (uint32_t k = 59; k <= 61; k++) cart_place(cart, k_kind_extents + 4 * k, words({-32, 32}), true);
+  // Heights: the cars' test reaches 64 above and below.
+  for (uint32_t k = 0; k <= 21; k++) {
+    cart_place(cart, k_kind_extents + 4 * k, words({-32, 32}), true);
+    cart_place(cart, objects_measured::k_object_heights + 4 * k, words({-64, 64}), true);
+  }
+  for (uint32_t k = 59; k <= 61; k++) {
+    cart_place(cart, k_kind_extents + 4 * k, words({-32, 32}), true);
+    cart_place(cart, objects_measured::k_object_heights + 4 * k, words({-64, 64}), true);
+  }
 
   // The race sprites' descriptor of each used kind is the stream's own record.
   for (uint8_t k : k_kinds_used) {
@@ -202,6 +245,21 @@ Bytes rows_track0() {
   put_row(rows, 192, -2, k_rowkind_event_place, 220);
   for (uint32_t r = 256; r < k_track0_length; r += 64) put_row(rows, r, 0, k_rowkind_event, 200);
   put_row(rows, 300, 5, k_rowkind_post, 0);
+  // The cars' objects, off the grid rows (the last 20) and the event rows.
+  put_row(rows, 20, 0, k_rowkind_bump, 0);
+  put_row(rows, 50, 2, k_rowkind_money, 0);
+  put_row(rows, 70, -2, k_rowkind_nitro, 0);
+  put_row(rows, 90, 0, k_rowkind_random, 0);
+  put_row(rows, 100, 4, k_rowkind_sides, 0x10);
+  put_row(rows, 140, 16, k_rowkind_refuel, 0x20);     // the pits at 256, half-width 64
+  put_row(rows, 170, 0, k_rowkind_zone_end, 0);
+  put_row(rows, 210, -8, k_rowkind_repair, 0x18);
+  put_row(rows, 230, 0, k_rowkind_zone_end, 0);
+  put_row(rows, 270, 0, k_rowkind_boost, 0x10);
+  put_row(rows, 280, 0, k_rowkind_zone_end, 0);
+  put_row(rows, 350, 3, k_rowkind_mark, 0x08);
+  put_row(rows, 400, 0, k_rowkind_spin_stop, 420 & 0xFF);
+  rows[4 * 400 + 3] = 420 >> 8;                        // the spin ends at row 420
   return rows;
 }
 
