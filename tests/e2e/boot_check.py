@@ -12,27 +12,13 @@ warm: a game memory image with a sealed persistent block and a backup, and noise
   the boot returned; the whole game from the same image goes on to the options screen,
   its items set from the restored game mode.
 """
-import os, random, re, subprocess, sys, tempfile
+import os, random, re, sys
+
+from game_check import check, main, run, word
 
 CHECK_KEY = 0x7645
 DEFAULTS = 0x0185A9            # file offset of $83:85A9 in the USA image
 VECTORS = bytes([0x5C, 0x07, 0x88, 0x80, 0x5C, 0xB2, 0x89, 0x80])
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def word(m, at):
-    return m[at] | m[at + 1] << 8
-
-
-def run(program, args, work):
-    env = dict(os.environ, ZORVEK_HEADLESS='1', SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=work)
-    r = subprocess.run([program, '--fast'] + args, cwd=work, env=env, capture_output=True, timeout=120)
-    return r.returncode, r.stdout.decode(), r.stderr.decode()
 
 
 def sealed(block120):
@@ -109,22 +95,6 @@ def warm(program, usa, work):
     check((word(g, 0x1528) >> 2) & 15 == (mode >> 10) & 1, 'the music item shows the game mode\'s')
 
 
-def main():
-    mode, program, usa = sys.argv[1:4]
-    work = tempfile.mkdtemp(prefix='zorvek-boot-')
-    try:
-        if mode == 'cold-europe':
-            cold_europe(program, usa, sys.argv[4], work)
-        else:
-            warm(program, usa, work)
-    finally:
-        for f in os.listdir(work):
-            os.remove(os.path.join(work, f))
-        os.rmdir(work)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main({'cold-europe': lambda program, usa, work, europe: cold_europe(program, usa, europe, work),
+                   'warm': warm}, 'zorvek-boot-'))

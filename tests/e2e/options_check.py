@@ -12,35 +12,17 @@ options: a recording opens the options submenu, cycles the difficulty and the mu
   one-player championship; the whole game started from that memory warm-boots with the
   choice and shows it in the options submenu's item states.
 """
-import os, re, subprocess, sys, tempfile
+import os, re, sys
+
+from game_check import check, main, memory, run, word
 
 CHECK_KEY = 0x7645
 MENU_ROUTINE = 0xFC5F
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def word(m, at):
-    return m[at] | m[at + 1] << 8
-
-
-def run(program, args, work):
-    env = dict(os.environ, ZORVEK_HEADLESS='1', SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=work)
-    r = subprocess.run([program, '--fast'] + args, cwd=work, env=env, capture_output=True, timeout=120)
-    return r.returncode, r.stdout.decode(), r.stderr.decode()
 
 
 def returned_at(out, screen):
     m = re.search(rf'^screen {screen} returned at frame (\d+) ', out, re.M)
     return int(m.group(1)) if m else None
-
-
-def memory(work, name):
-    return open(os.path.join(work, name), 'rb').read()
 
 
 def choice(program, cart, work):
@@ -121,19 +103,5 @@ def options(program, cart, work):
     check((word(g, 0x1528) >> 2) & 15 == 1, 'the music item shows choice 1')
 
 
-def main():
-    mode, program, cart = sys.argv[1:4]
-    work = tempfile.mkdtemp(prefix='zorvek-options-')
-    try:
-        {'choice': choice, 'idle': idle, 'options': options}[mode](program, cart, work)
-    finally:
-        for f in os.listdir(work):
-            os.remove(os.path.join(work, f))
-        os.rmdir(work)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main({'choice': choice, 'idle': idle, 'options': options}, 'zorvek-options-'))

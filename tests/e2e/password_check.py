@@ -15,32 +15,14 @@ star: a star code starts the championship at the second system and opens the sub
   $8A:CC45.
 state: a state saved and loaded while a password is being typed gives the same refreshes.
 """
-import os, re, subprocess, sys, tempfile
+import os, re, sys
+
+from game_check import check, main, memory, run, word
 
 VECTORS = bytes([0x5C, 0x07, 0x88, 0x80, 0x5C, 0xB2, 0x89, 0x80])
 GRID_OFFSET = 0x054572          # $8A:C572 in the image
 PASSWORD = 'H36RGYLU3WHAYW'     # what the championship below gives on the test cartridge
 SHOWN_HASH = 'acf20fedc5e2e963'
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def word(m, at):
-    return m[at] | m[at + 1] << 8
-
-
-def run(program, args, work):
-    env = dict(os.environ, ZORVEK_HEADLESS='1', SDL_VIDEODRIVER='dummy', SDL_AUDIODRIVER='dummy', HOME=work)
-    r = subprocess.run([program, '--fast'] + args, cwd=work, env=env, capture_output=True, timeout=120)
-    return r.returncode, r.stdout.decode(), r.stderr.decode()
-
-
-def memory(work, name):
-    return open(os.path.join(work, name), 'rb').read()
 
 
 def championship(work):
@@ -169,19 +151,6 @@ def end_frame(cart, text):
     return recording(cart, text)[1]
 
 
-def main():
-    mode, program, cart = sys.argv[1:4]
-    work = tempfile.mkdtemp(prefix='zorvek-password-')
-    try:
-        {'show': show, 'type': type_password, 'wrong': wrong, 'star': star, 'state': state}[mode](program, cart, work)
-    finally:
-        for f in os.listdir(work):
-            os.remove(os.path.join(work, f))
-        os.rmdir(work)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main({'show': show, 'type': type_password, 'wrong': wrong, 'star': star, 'state': state},
+                  'zorvek-password-'))
