@@ -41,3 +41,6 @@ zorvek_e2e(options.picture_in_the_options_submenu zorvek-test
 zorvek_e2e(options.picture_european_title_card zorvek-test
   CHECKS --stdout "^frame 150 picture hash ff88e1248d113b24 brightness 15 drawn title_card$"
   ARGS --frames 151 --fast --screen title_card --shot 150 - ${ZORVEK_TEST_CARTRIDGE_EU})
+zorvek_e2e(options.lost_state_test zorvek-test
+  CHECKS --stdout "^state test: PASS"
+  ARGS --frames 300 --fast --state-test 100 200 --screen lost ${ZORVEK_TEST_CARTRIDGE})

@@ -103,6 +103,9 @@ def show(program, cart, work):
     check(m[0x0D60:0x0D72] == b'H36R GYLU 3WHA YW\0', f'the password as shown at $0D60: {m[0x0D60:0x0D72]}')
     check((word(m, 0x0390), word(m, 0x038E)) == (0x1234, 0x5000), 'player 1 keeps 12,345,000')
     check((word(m, 0x03BF), word(m, 0x03BD)) == (0x0099, 0x9000), 'player 2 keeps 999,000')
+    code, out, err = run(program, ['--wram', 'champ.bin', '--frames', '250', '--state-test', '100', '150',
+                                   '--screen', 'password_show', cart], work)
+    check(re.search(r'^state test: PASS', out, re.M) is not None, f'the state test passes on the show screen: {out}')
 
 
 def type_password(program, cart, work):
