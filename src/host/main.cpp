@@ -610,6 +610,7 @@ int main(int argc, char** argv) {
   // Without a running menu the rectangle is refused and the picture fills the window.
   PresentWindow present_window{};
   present_window.game_rect = overlay_game_rect;
+  present_window.draw_filtered = present_draw_filtered;
   present_window.menu = [](uint32_t refresh) {
     overlay_frame();
     overlay_capture_tick(refresh);

@@ -89,7 +89,6 @@ const ScreenRenderer* s_drawn;   // the renderer that drew this refresh
 double ms_since(uint64_t start) {
   return double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
 }
-uint64_t ns_since(uint64_t start) { return uint64_t(ms_since(start) * 1e6); }
 
 // The HD renderer at K must give the picture back: its pixel (Kx, Ky) is the picture's
 // pixel (x, y), alpha included.
@@ -399,7 +398,6 @@ void present_detach() {
 void present_set_window(const PresentWindow& window) { s_window = window; }
 
 void present_frame(int pre_race) {
-  uint64_t stages[4] = {0, 0, 0, 0};
   const char* name = "none";
   int drawn = pick_and_draw_guarded(pre_race, &name);
   g_screen_shown = name;
@@ -408,28 +406,28 @@ void present_frame(int pre_race) {
     clear_window();
     g_texture_shown = false;
   } else {
-    uint64_t start = SDL_GetPerformanceCounter();
+    uint64_t start = present_timing_now();
     if (s_texture) SDL_UpdateTexture(s_texture, nullptr, g_fb, 4 * k_picture_width);
     g_present_tex = s_texture;
-    stages[0] = ns_since(start);
+    present_timing_add(0, start);
     const ScreenRenderer* hd = s_drawn && s_drawn->draw_hd ? s_drawn : nullptr;
     if (hd && s_hd_check >= 2) hd_check(*hd, name);
     if (hd && s_gpu_road_check > 1 && std::strcmp(name, "race") == 0) gpu_road_check();
-    start = SDL_GetPerformanceCounter();
+    start = present_timing_now();
     draw_hd_picture(name, hd);
     clear_window();
     draw_game_texture();
-    stages[1] = ns_since(start);
+    present_timing_add(1, start);
     g_texture_shown = true;
   }
   test_outputs();
-  uint64_t start = SDL_GetPerformanceCounter();
+  uint64_t start = present_timing_now();
   if (s_window.menu) s_window.menu(port_frame_number());
-  stages[2] = ns_since(start);
-  start = SDL_GetPerformanceCounter();
+  present_timing_add(2, start);
+  start = present_timing_now();
   if (s_renderer) SDL_RenderPresent(s_renderer);
-  stages[3] = ns_since(start);
-  if (s_window.timing) s_window.timing(stages);
+  present_timing_add(3, start);
+  present_timing_frame(port_frame_number());
 }
 
 void present_show_last(bool picture_changed) {

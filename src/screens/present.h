@@ -54,13 +54,11 @@ uint64_t present_picture_hash(const uint32_t* picture);
 
 // The window's other parts, which their modules hand over at start-up: the game
 // rectangle below the menu bar, the filtered drawing into it (the GPU presenter or the
-// picture filters; false: plain), the in-game menu's drawing and capture step, and the
-// presentation timing's record of the four stages (upload, draw, menu, present).
+// picture filters; false: plain) and the in-game menu's drawing and capture step.
 struct PresentWindow {
   bool (*game_rect)(SDL_Rect* rect);
   bool (*draw_filtered)(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* rect);
   void (*menu)(uint32_t refresh);
-  void (*timing)(const uint64_t stage_ns[4]);
 };
 void present_set_window(const PresentWindow& window);
 

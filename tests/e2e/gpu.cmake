@@ -1,0 +1,14 @@
+# The GPU presenter on a real OpenGL context: a program of its own, run through a virtual
+# X server (Mesa's software OpenGL). Without xvfb-run or a display it skips (77).
+add_executable(zorvek_gpu_checks ${CMAKE_CURRENT_LIST_DIR}/../screens/gpu/gpu_present_checks.cpp)
+target_include_directories(zorvek_gpu_checks PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zorvek_gpu_checks PRIVATE ${ZORVEK_WARNINGS})
+target_link_libraries(zorvek_gpu_checks PRIVATE -Wl,--whole-archive zorvek_core -Wl,--no-whole-archive
+  zorvek_test_releases GTest::gtest PkgConfig::SDL2)
+find_program(ZORVEK_XVFB_RUN xvfb-run)
+if(ZORVEK_XVFB_RUN)
+  add_test(NAME gpu.present_checks
+    COMMAND ${ZORVEK_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:zorvek_gpu_checks>)
+  set_tests_properties(gpu.present_checks PROPERTIES RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;ASAN_OPTIONS=detect_leaks=0")
+endif()
