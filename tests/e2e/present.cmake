@@ -51,3 +51,13 @@ zorvek_e2e(present.shot_path_not_writable zorvek-test
 zorvek_e2e(present.european_image_starts zorvek-test
   CHECKS --exit 0 --stdout "^frame 2 picture hash 815bb645bc46a325 "
   ARGS ${present_run} --shot 2 - ${ZORVEK_TEST_CARTRIDGE_EU})
+
+# The presentation timing: its two lines in order after the third picture from refresh 5,
+# naming the renderer drawing; with no pictures to time it prints nothing.
+zorvek_e2e(present.timing_lines zorvek-test
+  CHECKS --exit 0
+         --stdout "present timing: software, 3 pictures from frame 5 \\(ms a picture, main thread's wall time\\): upload [0-9]+\\.[0-9]{3} draw [0-9]+\\.[0-9]{3} menu [0-9]+\\.[0-9]{3} present [0-9]+\\.[0-9]{3} total [0-9]+\\.[0-9]{3}\\npresent timing: whole refresh [0-9]+\\.[0-9]{3} ms wall\\x3b CPU a refresh: process [0-9]+\\.[0-9]{3} ms, main thread [0-9]+\\.[0-9]{3} ms\\n"
+  ARGS --frames 10 --wram ${present_wram} --fast --screen sound_set0 --present-timing 5 3 ${ZORVEK_TEST_CARTRIDGE})
+zorvek_e2e(present.timing_of_no_pictures zorvek-test
+  CHECKS --exit 0 --no-stdout "present timing"
+  ARGS ${present_run} --present-timing 2 0 ${ZORVEK_TEST_CARTRIDGE})
