@@ -20,6 +20,7 @@
 #include "host/window_icon.h"
 #include "input/input.h"
 #include "screens/present.h"
+#include "screens/gpu_road.h"
 #include "screens/presenter.h"
 #include "services/overlay.h"
 #include "services/savestate.h"
@@ -621,6 +622,7 @@ int main(int argc, char** argv) {
   code = port_run(r.renderer, o.screens.c_str(), o.test_run ? o.frames : 0);
 
   overlay_shutdown();
+  gpu_road_shutdown();
   gpu_present_shutdown();
   present_filter_shutdown();
   return release_and_exit(r, code);

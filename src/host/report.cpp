@@ -17,11 +17,9 @@
 #include "host/game_memory.h"
 #include "host/test_options.h"
 #include "input/input.h"
+#include "screens/gpu_road.h"
 #include "screens/presenter.h"
 #include "services/settings.h"
-
-// The presenter says whether the GPU road is on once it can; until then it is off.
-bool gpu_road_enabled() __attribute__((weak));
 
 namespace {
 
@@ -94,7 +92,7 @@ bool port_report_start(int argc, char** argv) {
   std::fprintf(s_inputs, "\n");
   std::fprintf(s_inputs, "# settings: split_smooth=%s race_refreshes=%d race_60=%s\n", on_off(s->split_smooth),
                int(s->race_refreshes), on_off(s->race_60));
-  bool road = gpu_road_enabled && gpu_road_enabled();
+  bool road = gpu_road_on();
   auto word = [](const char* const* names, int count, int32_t i) { return i >= 0 && i < count ? names[i] : names[0]; };
   std::fprintf(s_inputs,
                "# renderer: %s (in use: %s), picture_filter=%s crt_curvature=%s internal_scale=%d gpu_road=%s\n",

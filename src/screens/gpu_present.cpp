@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "screens/gl_state.h"
 #include "screens/presenter.h"
 
 namespace {
@@ -115,31 +116,6 @@ void main() {
 }
 )";
 
-std::string shader_log(GLuint shader, bool program) {
-  char text[512] = "";
-  if (program) glGetProgramInfoLog(shader, sizeof text, nullptr, text);
-  else glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-  std::string s = text;
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  for (char& c : s)
-    if (c == '\n') c = ' ';
-  return s.empty() ? "no log" : s;
-}
-
-GLuint compile(GLenum kind, const char* const* parts, int count, std::string* error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, count, parts, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    *error = shader_log(shader, false);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 void release() {
   if (!s_gpu.renderer) return;
   for (GLuint& p : s_gpu.programs) {
@@ -159,7 +135,7 @@ bool build_filter(int filter, GLuint vertex) {
   const char* parts[3] = {head, k_fragment_source, "not a statement;\n"};
   bool broken = s_broken && std::strcmp(s_broken, name) == 0;
   std::string error;
-  GLuint fragment = compile(GL_FRAGMENT_SHADER, parts, broken ? 3 : 2, &error);
+  GLuint fragment = gl_compile(GL_FRAGMENT_SHADER, parts, broken ? 3 : 2, &error);
   if (!fragment) {
     std::fprintf(stderr, "GPU renderer: the %s shader failed (%s)\n", name, error.c_str());
     return false;
@@ -173,7 +149,7 @@ bool build_filter(int filter, GLuint vertex) {
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   GLuint block = ok ? glGetUniformBlockIndex(program, "Filter") : GL_INVALID_INDEX;
   if (!ok || block == GL_INVALID_INDEX) {
-    std::string log = ok ? "no uniform block" : shader_log(program, true);
+    std::string log = ok ? "no uniform block" : gl_shader_log(program, true);
     std::fprintf(stderr, "GPU renderer: the %s render state failed (%s)\n", name, log.c_str());
     glDeleteProgram(program);
     return false;
@@ -184,57 +160,6 @@ bool build_filter(int filter, GLuint vertex) {
   s_gpu.tex_scale[filter] = glGetUniformLocation(program, "tex_scale");
   s_gpu.sampler[filter] = glGetUniformLocation(program, "picture");
   return true;
-}
-
-// What SDL's renderer has set and caches, taken before a filter draws and put back after.
-struct SavedGl {
-  GLint program, viewport[4], scissor_box[4], active_texture, array_buffer, uniform_buffer, vao;
-  GLint blend_src_rgb, blend_dst_rgb, blend_src_alpha, blend_dst_alpha, blend_eq_rgb, blend_eq_alpha;
-  GLboolean blend, scissor, cull, depth;
-};
-
-SavedGl save_gl() {
-  SavedGl g{};
-  glGetIntegerv(GL_CURRENT_PROGRAM, &g.program);
-  glGetIntegerv(GL_VIEWPORT, g.viewport);
-  glGetIntegerv(GL_SCISSOR_BOX, g.scissor_box);
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &g.active_texture);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &g.array_buffer);
-  glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &g.uniform_buffer);
-  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &g.vao);
-  glGetIntegerv(GL_BLEND_SRC_RGB, &g.blend_src_rgb);
-  glGetIntegerv(GL_BLEND_DST_RGB, &g.blend_dst_rgb);
-  glGetIntegerv(GL_BLEND_SRC_ALPHA, &g.blend_src_alpha);
-  glGetIntegerv(GL_BLEND_DST_ALPHA, &g.blend_dst_alpha);
-  glGetIntegerv(GL_BLEND_EQUATION_RGB, &g.blend_eq_rgb);
-  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &g.blend_eq_alpha);
-  g.blend = glIsEnabled(GL_BLEND);
-  g.scissor = glIsEnabled(GL_SCISSOR_TEST);
-  g.cull = glIsEnabled(GL_CULL_FACE);
-  g.depth = glIsEnabled(GL_DEPTH_TEST);
-  return g;
-}
-
-void enable(GLenum cap, GLboolean on) {
-  if (on) glEnable(cap);
-  else glDisable(cap);
-}
-
-void restore_gl(const SavedGl& g) {
-  glUseProgram(GLuint(g.program));
-  glViewport(g.viewport[0], g.viewport[1], g.viewport[2], g.viewport[3]);
-  glScissor(g.scissor_box[0], g.scissor_box[1], g.scissor_box[2], g.scissor_box[3]);
-  glBindVertexArray(GLuint(g.vao));
-  glBindBuffer(GL_ARRAY_BUFFER, GLuint(g.array_buffer));
-  glBindBuffer(GL_UNIFORM_BUFFER, GLuint(g.uniform_buffer));
-  glActiveTexture(GLenum(g.active_texture));
-  glBlendFuncSeparate(GLenum(g.blend_src_rgb), GLenum(g.blend_dst_rgb), GLenum(g.blend_src_alpha),
-                      GLenum(g.blend_dst_alpha));
-  glBlendEquationSeparate(GLenum(g.blend_eq_rgb), GLenum(g.blend_eq_alpha));
-  enable(GL_BLEND, g.blend);
-  enable(GL_SCISSOR_TEST, g.scissor);
-  enable(GL_CULL_FACE, g.cull);
-  enable(GL_DEPTH_TEST, g.depth);
 }
 
 // The filter's program over the rectangle of the renderer's current target.
@@ -250,11 +175,11 @@ bool run_filter(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* re
   SDL_SetTextureScaleMode(texture, filter == k_filter_smooth || filter == k_filter_crt ? SDL_ScaleModeLinear
                                                                                        : SDL_ScaleModeNearest);
   SDL_RenderFlush(renderer);
-  SavedGl saved = save_gl();
+  GlSaved saved = gl_save();
   glActiveTexture(GL_TEXTURE0);
   float scale_w = 1, scale_h = 1;
   if (SDL_GL_BindTexture(texture, &scale_w, &scale_h) != 0) {
-    restore_gl(saved);
+    gl_restore(saved);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return false;
   }
@@ -277,7 +202,7 @@ bool run_filter(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* re
   glBindVertexArray(s_gpu.vao);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   SDL_GL_UnbindTexture(texture);
-  restore_gl(saved);
+  gl_restore(saved);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   return true;
 }
@@ -326,7 +251,7 @@ bool start_filters() {
   }
   std::string error;
   const char* vertex_parts[1] = {k_vertex_source};
-  GLuint vertex = compile(GL_VERTEX_SHADER, vertex_parts, 1, &error);
+  GLuint vertex = gl_compile(GL_VERTEX_SHADER, vertex_parts, 1, &error);
   if (!vertex) {
     std::fprintf(stderr, "GPU renderer: the %s shader failed (%s)\n", "vertex", error.c_str());
     return false;
@@ -382,6 +307,8 @@ bool gpu_present_draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 }
 
 void gpu_present_note_renderer(SDL_Renderer* renderer) { s_noted = renderer; }
+
+bool gpu_present_is_gpu(SDL_Renderer* renderer) { return renderer && renderer == s_gpu.renderer; }
 
 void gpu_present_test_break(const char* filter) { s_broken = filter; }
 

@@ -1,11 +1,9 @@
-// The window's filtered drawing, and the GPU road's switch.
+// The window's filtered drawing: the GPU presenter when it draws, else the classic one.
 #include "screens/presenter.h"
 
 #include <SDL.h>
 
 #include "services/settings.h"
-
-static bool s_gpu_road_enabled;
 
 bool present_draw_filtered(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* rect) {
   if (!renderer || !texture || !rect || rect->w <= 0 || rect->h <= 0) return false;
@@ -15,7 +13,3 @@ bool present_draw_filtered(SDL_Renderer* renderer, SDL_Texture* texture, const S
   present_filter_draw(renderer, texture, rect, filter);
   return true;
 }
-
-void gpu_road_set_enabled(bool on) { s_gpu_road_enabled = on; }
-bool gpu_road_ready(SDL_Renderer*) { return false; }
-SDL_Texture* gpu_road_draw(SDL_Renderer*, SDL_Texture*, int) { return nullptr; }

@@ -38,6 +38,8 @@ SDL_Renderer* gpu_present_create(SDL_Window* window, int renderer_setting);
 bool gpu_present_draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* rect, int filter,
                       bool crt_curvature);
 void gpu_present_note_renderer(SDL_Renderer* renderer);
+// True for the GPU presenter's renderer (its OpenGL context runs our programs).
+bool gpu_present_is_gpu(SDL_Renderer* renderer);
 // "gpu (GL renderer)" for the GPU presenter, else the SDL renderer's name, or "none".
 const char* gpu_present_in_use();
 void gpu_present_shutdown();
@@ -56,6 +58,8 @@ void present_timing_frame(uint32_t refresh);
 // The process's and this thread's CPU time so far (user plus kernel), ms.
 void cpu_times_ms(double* process, double* thread);
 
+// The GPU road (on by default): the switch, and whether it started on this renderer
+// (built and probed on first use).
 void gpu_road_set_enabled(bool on);
 bool gpu_road_ready(SDL_Renderer* renderer);
 // The race's road drawn by the GPU at k times the size over the plain picture: the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/gpu_road.h"
 #include "screens/presenter.h"
 
 
@@ -109,6 +110,35 @@ TEST(GpuPresent, StartsAndEachFilterLooksLikeTheClassicOne) {
   gpu_present_shutdown();
   present_filter_shutdown();
   SDL_DestroyRenderer(r);
+}
+
+TEST(GpuRoad, ItsProbeMatchesTheReferenceAndItDrawsOnlyFromTwoToEight) {
+  SDL_Renderer* r = gpu_present_create(s_window, 1);
+  ASSERT_NE(r, nullptr);
+  testing::internal::CaptureStderr();
+  bool ready = gpu_road_ready(r);
+  std::string err = testing::internal::GetCapturedStderr();
+  // The probe at k = 3 compares every pixel with the reference: any difference is told.
+  EXPECT_TRUE(ready) << err;
+  EXPECT_EQ(err, "");
+  SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 224);
+  EXPECT_EQ(gpu_road_draw(r, picture, 1), nullptr);
+  EXPECT_EQ(gpu_road_draw(r, picture, 9), nullptr);
+  // Without a race picture the race renderer declines and the CPU keeps the road.
+  EXPECT_EQ(gpu_road_draw(r, picture, 3), nullptr);
+  gpu_road_set_enabled(false);
+  EXPECT_FALSE(gpu_road_on());
+  gpu_road_set_enabled(true);
+  SDL_DestroyTexture(picture);
+  gpu_road_shutdown();
+  gpu_present_shutdown();
+  SDL_DestroyRenderer(r);
+  // The classic renderer has no road shader.
+  SDL_Renderer* classic = SDL_CreateRenderer(s_window, -1, 0);
+  ASSERT_NE(classic, nullptr);
+  EXPECT_FALSE(gpu_road_ready(classic));
+  gpu_road_shutdown();
+  SDL_DestroyRenderer(classic);
 }
 
 TEST(GpuPresent, AFailingShaderFallsBackWithItsLine) {
