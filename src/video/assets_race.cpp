@@ -50,8 +50,9 @@ int screen_of(const uint32_t (&screens)[2], uint32_t vram) {
 
 // A piece of a race load that begins a capture: a new one when none is open, when the
 // open one already holds this piece (the next load), or when another race kind's
-// capture was complete.
+// capture was complete. Without the catalogue (never unpacked) nothing can be checked.
 void begin_if_new(bool piece_in) {
+  if (!g_assets[RACE_BACKDROP].data) return;
   if (g_race.kind == 0 || (one_view() && piece_in) || (g_race.kind > 1 && assets_race_loaded())) assets_race_begin(1);
 }
 
