@@ -431,13 +431,8 @@ SDL_Texture* gpu_road_draw(SDL_Renderer* renderer, SDL_Texture* picture, int k) 
   if (!gpu_road_init(renderer)) return nullptr;
   static GpuRoadFacts facts;
   if (!race_screen_gpu_facts(&facts, k)) return nullptr;
-  static std::vector<uint16_t> pictures;
   const uint16_t* new_pictures = nullptr;
-  if (!s_road.pictures_loaded || facts.generation != s_road.generation) {
-    pictures.resize(size_t(k_road_pictures_w) * k_road_pictures_h);
-    if (!race_screen_road_pictures(pictures.data())) return nullptr;
-    new_pictures = pictures.data();
-  }
+  if (!s_road.pictures_loaded || facts.generation != s_road.generation) new_pictures = facts.pictures;
   if (!ensure_target(k) || !render(facts, new_pictures, picture, s_road.target, k)) return nullptr;
   if (new_pictures) {
     s_road.pictures_loaded = true;

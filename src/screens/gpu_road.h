@@ -26,7 +26,8 @@ struct GpuRoadFacts {
   uint32_t horizon[16];       // palette 7's colours (ARGB)
   uint32_t backdrop;          // ARGB
   uint32_t brightness;        // the channel factor, 16.16 (65536: full)
-  uint32_t generation;        // the race generation the road pictures belong to
+  uint32_t generation;        // changes whenever the road pictures do
+  const uint16_t* pictures;   // the road pictures of that generation (below)
 };
 
 // The road pictures: 1024 x 768 texels of two bytes, BG1's cell byte low, BG2's high.
@@ -38,12 +39,9 @@ inline constexpr int k_road_pictures_w = 1024;
 inline constexpr int k_road_pictures_h = 768;
 inline constexpr int k_road_small_rows_at = 512;
 
-// From the race renderer: the facts of the current picture at k, or false with its reason
-// kept for race_screen_gpu_declined.
+// From the race renderer: the facts of the current picture at k (null: only whether it
+// would give them), or false with its reason kept for race_screen_gpu_declined.
 bool race_screen_gpu_facts(GpuRoadFacts* facts, int k);
-// The road pictures of the current race generation; false (with its reason) when they
-// cannot be made.
-bool race_screen_road_pictures(uint16_t* texels);
 
 // What the shader computes, on the CPU: the HD picture (256k x 224k) from the facts, the
 // road pictures and the plain picture. The probe checks the shader against it.
