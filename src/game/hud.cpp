@@ -91,28 +91,25 @@ void draw_lap() {
   run.word(digit_word(k_digit_units, lap));
 }
 
-// The gauge: an item's own gauge, or its count as five cells of two units each.
+// The gauge: an item's own gauge, its cell and four empty ones; or the selected item's
+// count as five cells of two units each.
 void draw_gauge() {
-  Run upper = run_begin(14);
   uint16_t empty = rom_word(k_gauge_empty);
-  if (int16_t(uint16_t(gauge_word)) < 0) {
-    uint32_t selector = std::min<uint32_t>(gauge_count & 0x7F, k_gauge_selectors - 1);
-    upper.word(rom_word(k_gauge_alt_upper + 2 * selector));
-    for (int i = 1; i < k_gauge_cells; i++) upper.word(empty);
-    Run lower = run_begin(15);
-    lower.word(rom_word(k_gauge_alt_lower + 2 * selector));
-    for (int i = 1; i < k_gauge_cells; i++) lower.word(empty);
+  bool own = int16_t(uint16_t(gauge_word)) < 0;
+  uint32_t selector = own ? std::min<uint32_t>(gauge_count & 0x7F, k_gauge_selectors - 1) : 0;
+  Run item = run_begin(14);
+  item.word(own ? rom_word(k_gauge_alt_upper + 2 * selector) : empty);
+  Run cells = run_begin(15);
+  if (own) {
+    cells.word(rom_word(k_gauge_alt_lower + 2 * selector));
+    for (int i = 1; i < k_gauge_cells; i++) cells.word(empty);
     return;
   }
-  uint16_t cells[k_gauge_cells];
   int count = gauge_count;
   for (int i = 0; i < k_gauge_cells; i++) {
     int units = count - 2 * i;
-    cells[i] = rom_word(units >= 2 ? k_gauge_full : units == 1 ? k_gauge_half : k_gauge_empty);
+    cells.word(rom_word(units >= 2 ? k_gauge_full : units == 1 ? k_gauge_half : k_gauge_empty));
   }
-  for (uint16_t w : cells) upper.word(w);
-  Run lower = run_begin(15);
-  for (uint16_t w : cells) lower.word(w);
 }
 
 // The course map's dot of player 1: the clean strip back where it was, the dot where the
@@ -166,10 +163,10 @@ void race_hud_digits() {
   race_frame_flags = uint16_t(race_frame_flags | k_hud_redraw);
 }
 
-void hud_markers_at(uint16_t vram, uint32_t drawings) {
+void hud_markers_at(uint16_t vram) {
   video_note_hud_run(k_hud_markers_run, vram);
-  for (uint32_t i = 0; i < k_hud_markers_words; i++)
-    video_write_vram_word(vram + i, rom_word(drawings + 2 * i));
+  for (int i = 0; i < 4; i++)
+    video_write_vram_word(uint16_t(vram + (i & 1) + (i >> 1) * k_hud_marker_lower), k_hud_marker_cells[i]);
 }
 
 void race_hud_draw() {
@@ -192,6 +189,7 @@ void race_hud_draw() {
   words_from(12, k_corner_words, 2);
   words_from(13, k_corner_words + 4, 2);
   draw_gauge();
+  hud_markers_at(k_hud_markers_vram);
 }
 
 void race_hud_setup(uint16_t dp) {
@@ -207,8 +205,10 @@ void race_hud_setup(uint16_t dp) {
   ram_wr16(k_unpack_buffer + k_hud_lap_digits_at + 2, digit_word(k_digit_units, laps % 10));
   video_upload_vram(k_hud_map_vram, k_bus_7f, k_hud_map_bytes);
 
-  hud_markers_at(k_hud_markers_vram, k_hud_marker_drawings);
+  // The markers' drawings: tile 348's for run 11 to send, tile 349's sent now.
   for (uint32_t i = 0; i < 8; i++) ram_wr16(k_marker_drawing + 2 * i, rom_word(k_hud_marker_drawings + 2 * i));
+  uint32_t drawing_349 = zorvek_rom(k_hud_marker_drawings + k_hud_marker_drawing_bytes);
+  video_upload_vram(k_hud_marker_349_vram, drawing_349, k_hud_marker_drawing_bytes);
 
   race_hud_digits();
   race_frame_flags = uint16_t(race_frame_flags & ~k_hud_redraw);

@@ -9,8 +9,7 @@ void race_hud_setup(uint16_t dp);
 void race_hud_digits();
 // One large digit's upper and lower tile words into the game-memory words given.
 void hud_digit(uint16_t value, uint16_t tile_a, uint16_t tile_b);
-// The marker drawings (16 words from the cartridge table at `drawings`, a USA address)
-// written from VRAM word `vram`, announced as their run.
-void hud_markers_at(uint16_t vram, uint32_t drawings);
+// The four marker cells, a 2 x 2 block from VRAM word `vram`, announced as their run.
+void hud_markers_at(uint16_t vram);
 // Refresh work: the HUD's runs 1-15 written into VRAM, each announced.
 void race_hud_draw();

@@ -40,25 +40,34 @@ inline constexpr HudRun k_hud_runs[] = {
     {11, 0x5AE0, 8, 1},  // tile 348's drawing from $0080
     {12, 0x7F3C, 2, 1},
     {13, 0x7F5C, 2, 1},
-    {14, 0x7F3B, 5, 1},  // the gauge's two rows
-    {15, 0x7F57, 5, 1},
+    {14, 0x7F3B, 1, 1},  // the gauge: its item's cell
+    {15, 0x7F57, 5, 1},  // and its five cells
 };
 inline constexpr int k_hud_run_count = sizeof k_hud_runs / sizeof k_hud_runs[0];
-inline constexpr int k_hud_words = 52;   // all runs of one drawing
+inline constexpr int k_hud_run_words = 48;
+
+// ---- the markers: four map cells naming tiles 348 and 349, a 2 x 2 block written by
+// hud_markers_at after run 15, announced as run 16 at the block's top-left VRAM word
+// (the one place measured). With the runs they make the HUD's 52 words.
+inline constexpr uint8_t k_hud_markers_run = 16;
+inline constexpr uint16_t k_hud_markers_vram = 0x7C5C;
+inline constexpr uint16_t k_hud_marker_cells[4] = {  // upper left, upper right, lower left, lower right
+    k_hud_priority | 348, k_hud_priority | 349, 0x8000 | k_hud_priority | 348, 0x8000 | k_hud_priority | 349};
+inline constexpr uint16_t k_hud_marker_lower = 32;   // VRAM words from the upper row to the lower
+inline constexpr int k_hud_words = 52;               // one drawing: the runs, then the markers
 constexpr int hud_words_of_runs() {
   int n = 0;
   for (const HudRun& r : k_hud_runs) n += r.words;
   return n;
 }
-static_assert(hud_words_of_runs() == k_hud_words);
+static_assert(hud_words_of_runs() == k_hud_run_words && k_hud_run_words + 4 == k_hud_words);
 
-// ---- the markers: the drawings of HUD tiles 348 and 349 (16 words, 2bpp), kept in
-// the cartridge and written at the load by hud_markers_at, announced as run 16 at
-// their VRAM place. Tile 348's drawing also goes to $0080, from where run 11 keeps it.
-inline constexpr uint8_t k_hud_markers_run = 16;
-inline constexpr uint16_t k_hud_markers_vram = 0x5AE0;
-inline constexpr uint32_t k_hud_markers_words = 16;
+// The markers' drawings (tiles 348 and 349, 2bpp, 16 bytes each), kept in the
+// cartridge: at the load tile 348's goes to $0080, from where run 11 writes it with
+// every drawing, and tile 349's is uploaded from the cartridge to its VRAM place.
 inline constexpr uint32_t k_hud_marker_drawings = 0x83A44C;   // 32 bytes, up to $83:A46C
+inline constexpr uint16_t k_hud_marker_349_vram = 0x5AE8;
+inline constexpr uint32_t k_hud_marker_drawing_bytes = 16;
 
 // ---- the progress strips: 400 bytes each (25 tiles 2bpp). Player 1's working copy
 // goes to $57A0 (tiles 244-268) at the load and with every frame taken; the second
@@ -71,9 +80,11 @@ inline constexpr uint32_t k_strip_bytes = 400;
 // The HUD's set-up at a race's load (race_hud_setup), in this order:
 //   1. the font $8F:85F5 unpacked to $5AC0 (announced);
 //   2. the map $87:8B3D unpacked at $7F:0000, the two lap-count digits of the race at
-//      $7F:0078, the map's 1792 bytes uploaded from $7F:0000 to $7C00;
-//   3. the markers: note 16 at $5AE0, then their 16 words one by one;
-//   4. the HUD's 52 words: runs 1-15 in the order above, each announced;
+//      $7F:0078 (tens, units: the map's words 60 and 61 differ from the block there),
+//      the map's 1792 bytes uploaded from $7F:0000 to $7C00;
+//   3. tile 349's drawing: 16 bytes from $83:A45C to $5AE8;
+//   4. the HUD's 52 words: runs 1-15 in the order above, each announced, then the
+//      markers (note 16);
 //   5. the strips: 400 bytes from $7E:230C to $57A0, then from $7E:249C to $5868.
 
 // ---- digits the HUD computes ----
