@@ -5,11 +5,13 @@
 
 #include "support/upload_log_fixture.h"
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cartridge/rom.h"
 #include "game/hud.h"
 #include "game/hud_ram.h"
 #include "game/platform.h"
@@ -393,6 +395,104 @@ TEST_F(RaceNmi, HudWords) {
   race_hud_draw();
   auto words = hud_words();
   for (int i = 0; i < 5; i++) EXPECT_EQ(words[uint16_t(0x7EDE + 32 * i)], 0x2100 + i);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace race_frame_ram;
+using namespace race_hud_measured;
+
+class RaceNmiUploads : public UploadLogTest {
+ protected:
+  void SetUp() override {
+    UploadLogTest::SetUp();
+    player1.car_colours() = k_car_colours_own;
+    race_frame_flags = k_frame_waits;
+  }
+  static std::string vram_lines() {
+    std::istringstream in(asset_hooks_text());
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.rfind("upload_at", 0) == 0 && line.rfind("upload_at 57A0", 0) != 0) out += line + "\n";
+    return out;
+  }
+};
+
+// The frame's player car drawing and nitro flame come out of the unpacked object blocks
+// through the graphics cache.
+TEST_F(RaceNmiUploads, TheCarsDrawingAndTheFlameFromTheUnpackedBlocks) {
+  uint16_t flame_key = rom_word(k_flame_records + 16);
+  uint16_t flame_bytes = rom_word(k_flame_records + 16 + 2);
+  ASSERT_NE(flame_bytes, 0);
+  uint16_t car_key = flame_key == 2 ? 4 : 2;
+  ram_wr16(track_ram::k_cache + car_key, 0x0400);
+  ram_wr16(track_ram::k_cache + (flame_key & 0x1FE), 0x2000);
+  car_drawing_key = car_key;
+  car_drawing_count = 0x200;
+  car_drawing_offset = 0x40;
+  flame_frame_drawn = 16;
+  nmi_race_full();
+  char want[96];
+  std::snprintf(want, sizeof want, "upload_at 1000 7F0440 200\nupload_at 1380 7F2000 %X\n", unsigned(flame_bytes));
+  EXPECT_EQ(vram_lines(), want);
+  // Everything sent this refresh came off the budget.
+  EXPECT_EQ(uint16_t(race_upload_budget), uint16_t(0x0E00 - 400 - 0x200 - flame_bytes));
+}
+
+TEST_F(RaceNmiUploads, DrawingsNamedWrongStopTheRun) {
+  flame_frame_drawn = 0x8000;
+  car_drawing_key = 4;   // never unpacked
+  car_drawing_count = 0x80;
+  ram_wr16(track_ram::k_cache + 4, track_ram::k_cache_empty);
+  EXPECT_EXIT(nmi_race_full(), testing::ExitedWithCode(1), "the car's drawing names a graphics key not unpacked");
+  car_drawing_count = 0;
+  flame_frame_drawn = 13;
+  EXPECT_EXIT(nmi_race_full(), testing::ExitedWithCode(1), "the flame's frame past its drawings");
+  flame_frame_drawn = 184;
+  EXPECT_EXIT(nmi_race_full(), testing::ExitedWithCode(1), "the flame's frame past its drawings");
+}
+
+// The HUD's set-up at the load: font, map with the lap count, tile 349's drawing, the 52
+// words with their runs, then the two strips, in that order.
+TEST_F(RaceNmiUploads, TheHudsSetUpInItsOrder) {
+  track_ram::laps = 5;
+  hud_ram::track_select_number = hud_ram::k_no_track_select;
+  race_frame_flags = 0;
+  race_hud_setup(0x0100);
+  std::istringstream in(asset_hooks_text());
+  std::string order, line;
+  int words = 0;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string kind;
+    f >> kind;
+    if (kind == "vs_word") {
+      words++;
+      continue;
+    }
+    if (kind == "source" || kind == "upload_at" || kind == "hud_run") {
+      if (words) order += "words " + std::to_string(words) + "\n";
+      words = 0;
+      std::string rest;
+      std::getline(f, rest);
+      order += kind + rest + "\n";
+    }
+  }
+  EXPECT_EQ(order,
+            "source 8F85F5\nupload_at 5AC0 7F0000 980\n"
+            "source 878B3D\nupload_at 7C00 7F0000 700\nupload_at 5AE8 83A45C 10\n"
+            "hud_run 1 7E0F\nwords 1\nhud_run 2 7C62\nwords 7\nhud_run 3 7F21\nwords 4\nhud_run 4 7F41\nwords 4\n"
+            "hud_run 5 7C4D\nwords 6\nhud_run 8 7C22\nwords 2\nhud_run 9 7C3A\nwords 1\nhud_run A 7EDE\nwords 5\n"
+            "hud_run B 5AE0\nwords 8\nhud_run C 7F3C\nwords 2\nhud_run D 7F5C\nwords 2\nhud_run E 7F3B\nwords 1\n"
+            "hud_run F 7F57\nwords 5\nhud_run 10 7C5C\nwords 4\n"
+            "upload_at 57A0 7E230C 190\nupload_at 5868 7E249C 190\n");
+  // The lap count in the map's top row, tens then units; tile 348's drawing kept for run 11.
+  EXPECT_EQ(ram_rd16(0x10000 + 0x78), 0x2000 | 345);
+  EXPECT_EQ(ram_rd16(0x10000 + 0x7A), 0x2000 | (345 + 5));
+  EXPECT_EQ(ram_rd16(0x0080), rom_word(k_hud_marker_drawings));
+  EXPECT_FALSE(race_frame_flags & k_hud_redraw);
 }
 
 }  // namespace
