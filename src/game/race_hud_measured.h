@@ -110,9 +110,10 @@ inline constexpr int k_gauge_cells = 5;
 
 // ---- the frame's extra uploads ----
 // The player car's drawing of this frame: the 6 bytes at $86:C974 + 8 x state go to
-// $1E52-$1E57: the graphics key of an unpacked object block (its $7F address in the
-// object graphics cache), the byte count, and the offset into the unpacked block. The
-// count goes to VRAM word $1000; a count of 0 sends nothing.
+// $1E52-$1E57 (the state's body part list follows at +6): the graphics key of an
+// unpacked object block (its $7F address in the object graphics cache), the byte count,
+// and the offset into the unpacked block. The count goes to VRAM word $1000; a count of
+// 0 sends nothing. A key whose block is not unpacked stops the run.
 inline constexpr uint16_t k_car_drawing_vram = 0x1000;
 // The nitro flame's drawing: with the word at $1F24 not negative (a multiple of 8, at
 // most 176), the 8-byte record at $85:A190 + $1F24 holds the same three words: key,

@@ -3,6 +3,8 @@
 // keeps the colours and the sprite table current, advances the race clock, arms the
 // raster bands down the screen, cycles the road stripes and draws the HUD when the
 // uploads leave it time.
+#include <cstdint>
+
 #include "cartridge/rom.h"
 #include "game/coproc_ram.h"
 #include "game/frame.h"
@@ -62,7 +64,12 @@ constexpr uint32_t k_stripe_entries = 8;
 uint32_t bus_7e(uint16_t offset) { return k_bank_7e | offset; }
 
 int32_t budget() { return int16_t(uint16_t(race_upload_budget)); }
-void spend(uint32_t bytes) { race_upload_budget = uint16_t(budget() - int32_t(bytes)); }
+// The budget is signed; a block larger than anything the race sends stops at the most
+// negative budget instead of wrapping round to a positive one.
+void spend(uint32_t bytes) {
+  int32_t left = budget() - int32_t(bytes);
+  race_upload_budget = uint16_t(int16_t(left < INT16_MIN ? INT16_MIN : left));
+}
 
 void upload(uint16_t vram, uint32_t source, uint32_t count) {
   video_upload_vram(vram, source, count ? count : 0x10000);
@@ -256,7 +263,7 @@ void race_upload_queue_drain() {
     uint32_t from = uint32_t(bank & 0xFF) << 16 | source;
     if (int64_t(bytes) <= budget()) {
       video_upload_vram(vram, from, bytes);
-      race_upload_budget = uint16_t(budget() - int32_t(bytes) - k_slot_overhead);
+      spend(bytes + k_slot_overhead);
       RamWord colour_at{k_slot_colour_at + slot};
       // The object shows only once its drawing is in place.
       if (colour_at != 0) ram_wr16(colour_at, RamWord{k_slot_colour + slot});

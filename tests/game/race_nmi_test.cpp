@@ -441,6 +441,19 @@ TEST_F(RaceNmiUploads, TheCarsDrawingAndTheFlameFromTheUnpackedBlocks) {
   EXPECT_EQ(uint16_t(race_upload_budget), uint16_t(0x0E00 - 400 - 0x200 - flame_bytes));
 }
 
+// A queued block far over the budget leaves it negative, not wrapped round: the slots wait.
+TEST_F(RaceNmiUploads, AHugeQueuedBlockLeavesNothingForTheSlots) {
+  flame_frame_drawn = 0x8000;
+  queued_count = 0xF000;
+  queued_bank = 0x7F;
+  ram_wr16(track_ram::k_slot_size, 0x40);
+  ram_wr16(track_ram::k_slot_bank, 0x7F);
+  track_ram::next_slot = 2;
+  nmi_race_full();
+  EXPECT_EQ(int16_t(uint16_t(race_upload_budget)), INT16_MIN);
+  EXPECT_EQ(uint16_t(track_ram::oldest_slot), 0);
+}
+
 TEST_F(RaceNmiUploads, DrawingsNamedWrongStopTheRun) {
   flame_frame_drawn = 0x8000;
   car_drawing_key = 4;   // never unpacked
