@@ -227,7 +227,7 @@ unsigned player_car_sprites(const OwnCar& own, uint16_t s) {
     c.base = int16_t(p.marker_x());
     car_result = uint16_t(coproc_objects_car(c));
     coproc_objects_car_tail(int16_t(p.marker_y()), car_attr_add);
-    if (sprite_parts_stream_rom(rom_word(k_marker_list))) return 1;
+    if (sprite_parts_stream_rom(uint16_t(k_marker_list))) return 1;
   }
   p.target_car() = 0xFFFF;
   return 0;
