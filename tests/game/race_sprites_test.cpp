@@ -18,6 +18,7 @@
 #include "game/race_sprites.h"
 #include "game/race_sprites_measured.h"
 #include "game/race_sprites_ram.h"
+#include "game/track.h"
 #include "game/track_ram.h"
 #include "support/cartridge_fixture.h"
 
@@ -546,6 +547,108 @@ TEST_F(RaceSprites, AnyMemoryEndsAndWritesOnlyTheSpriteArea) {
     for (uint32_t i = 0; i < k_ram_size; i++)
       if (g_ram[i] != before[i]) { ASSERT_TRUE(allowed(i)) << "round " << round << " wrote $" << std::hex << i; }
   }
+}
+
+}  // namespace
+
+// ---- on the test cartridge's track 0, frame by frame as the race runs them ----
+
+namespace {
+
+class RaceSpritesOnTrack : public CartridgeTest {
+ protected:
+  void load_track0() {
+    using namespace track_ram;
+    constexpr uint16_t k_dp = 0x0100;
+    race_track = 0;
+    track_settings_load();
+    track_tiles_load(k_dp);
+    track_segments_load(k_dp);
+    track_backdrop_load(k_dp);
+    track_block_triple(k_dp);
+    track_palettes_load(k_dp);
+    track_map_load(k_dp);
+    track_setup_load();
+    track_rows_build();
+    track_objects_stream();
+    player1.expanded_row() = uint16_t(-32);
+    fork_end = k_no_fork_end;
+    surface_base = 0x2007;
+    left_limit = uint16_t(-200);
+    right_limit = 200;
+    coproc_round_set(0x8000, 0x8000);
+    road_rows_build();
+  }
+};
+
+TEST_F(RaceSpritesOnTrack, ALapOfWalksDrawsCarsAndObjects) {
+  load_track0();
+  // Twenty cars spread along the lap, the player's car 0 among them.
+  for (uint16_t k = 1; k < 20; k++) {
+    CarEntry e = car_entry(k);
+    e.distance() = uint32_t(25 * k) << 8;
+    e.attribute() = uint16_t(0x0200 * (1 + k % 5));
+    e.lateral_word() = uint16_t(k % 2 ? 24 : -24);
+  }
+  std::vector<uint16_t> nearest_seen;
+  int frames = 0, car_parts = 0, object_parts = 0, bodies = 0;
+  uint16_t last_row = 0;
+  for (int frame = 0; frame < 2000; frame++) {
+    uint16_t row = player1.row();
+    if (frame > 0 && row < last_row) break;
+    last_row = row;
+    player1.distance() = uint32_t(player1.distance()) + 0x60;
+    car_entry(0).distance() = uint32_t(player1.distance());
+    // The order list: the cars by distance, least first.
+    std::vector<std::pair<uint32_t, uint16_t>> order;
+    for (uint16_t k = 0; k < 20; k++) order.push_back({uint32_t(car_entry(k).distance()), uint16_t(53 * k)});
+    std::sort(order.begin(), order.end());
+    for (uint32_t p = 0; p < 20; p++) ram_wr16(k_order_list + 2 * p, order[p].second);
+    refreshes_last_frame = 2;
+    player_segment_step();
+    road_rows_build();
+    road_shift_frame();
+    cr::buffer_parity = uint16_t(frame & 1);
+    buffer_offset = uint16_t(frame & 1 ? 544 : 0);
+    fill_start = buffer_offset;
+    race_road_frame();
+    road_rows_stream();
+    shake_step_for(k_flame_player1);
+    object_sprites_stream();
+    target_marker_track();
+    oam_high_load();
+    frames++;
+
+    uint32_t table = k_sprite_tables + buffer_offset;
+    uint16_t used = uint16_t(fill_start - buffer_offset);
+    ASSERT_LE(used, 512) << "frame " << frame;
+    for (uint32_t at = 0; at < 512; at += 4) {
+      uint16_t pos = ram_rd16(table + at), tile = ram_rd16(table + at + 2);
+      if (at >= used) {
+        ASSERT_EQ(pos, 0xE0E0) << "frame " << frame << " entry " << at / 4;
+        continue;
+      }
+      // Every part is one of the lists' tiles (priority 2) raised by priority 1: the
+      // player's body in palette 7, a computer car in its colours with a low tile, an
+      // object with its drawing's colour word.
+      if ((tile & 0xF000) != 0x3000) continue;
+      if ((tile & 0x0F00) == 0x0F00) bodies++;
+      else if ((tile & 0x00FF) < 0x40 && (tile & 0x0E00) != 0) car_parts++;
+      else if ((tile & 0x01FF) >= 0x40) object_parts++;
+    }
+    if (nearest_kind2 != 0) {
+      ASSERT_NE(nearest_count, 0) << "frame " << frame;
+      if (std::find(nearest_seen.begin(), nearest_seen.end(), uint16_t(nearest_kind2)) == nearest_seen.end())
+        nearest_seen.push_back(nearest_kind2);
+    }
+  }
+  EXPECT_GT(frames, 100);
+  EXPECT_GE(bodies, frames);
+  EXPECT_GT(car_parts, 0);
+  EXPECT_GT(object_parts, 0);
+  // The tree, the sign, the solid and the post each came nearest.
+  for (uint16_t kind2 : {12, 120, 4, 14})
+    EXPECT_NE(std::find(nearest_seen.begin(), nearest_seen.end(), kind2), nearest_seen.end()) << kind2;
 }
 
 }  // namespace
