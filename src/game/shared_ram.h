@@ -142,6 +142,16 @@ struct PlayerRecord {
   constexpr RamWord bump_time() const { return RamWord{base + 0x7E}; }
   constexpr RamByte zone_at() const { return RamByte{base + 0xB1}; }       // the zone's lateral / 16
   constexpr RamByte zone_width() const { return RamByte{base + 0xB2}; }
+  // What the race's sprites read and keep in the record.
+  constexpr RamWord lateral_step() const { return RamWord{base + 0x0C}; }  // the object walk's lateral step per row
+  constexpr RamWord nitro_timer() const { return RamWord{base + 0x31}; }
+  constexpr RamWord laps_done() const { return RamWord{base + 0x35}; }
+  constexpr RamByte picture() const { return RamByte{base + 0x3B}; }       // the car's picture state
+  constexpr RamWord target_car() const { return RamWord{base + 0x81}; }    // nearest car drawn ahead (negative: none)
+  constexpr RamWord target_slot() const { return RamWord{base + 0x83}; }   // its projected slot + 2
+  constexpr RamWord marker_x() const { return RamWord{base + 0x8B}; }      // the target marker, eased toward the car
+  constexpr RamWord marker_y() const { return RamWord{base + 0x8D}; }
+  constexpr RamWord target_scale() const { return RamWord{base + 0x93}; }
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};
@@ -273,6 +283,7 @@ struct CarEntry {
   constexpr RamWord branch_extra() const { return RamWord{base + 47}; }
   constexpr RamWord extra_accel() const { return RamWord{base + 49}; }
   constexpr RamWord timer() const { return RamWord{base + 51}; }
+  constexpr RamWord attribute() const { return RamWord{base + 28}; }       // the car sprites' tile attribute
 };
 // The car table's flags byte (offset 41).
 inline constexpr uint8_t k_car_fork_passed = 0x80;
