@@ -552,8 +552,8 @@ void scene_timer_ping(uint32_t record, uint16_t sound) {
 void message_request(uint32_t word, uint16_t message) {
   using objects_measured::k_message_priorities;
   RamWord shown{word};
-  uint16_t now = track_tables::bank_word(0x830000, uint16_t(k_message_priorities) + 2u * shown);
-  uint16_t asked = track_tables::bank_word(0x830000, uint16_t(k_message_priorities) + 2u * message);
+  uint16_t now = track_tables::bank_word(objects_measured::k_bank_83, uint16_t(k_message_priorities) + 2u * shown);
+  uint16_t asked = track_tables::bank_word(objects_measured::k_bank_83, uint16_t(k_message_priorities) + 2u * message);
   if (asked >= now) shown = message;
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "cartridge/rom.h"
+#include "game/boot.h"
 #include "game/coproc.h"
 #include "game/objects.h"
 #include "game/objects_measured.h"
@@ -599,6 +600,9 @@ TEST_F(PlayerCar, AMessageStaysForItsTimeWhileTheRaceFrameRuns) {
     EXPECT_EQ(message_shown, 5) << f;
     EXPECT_EQ(message_time, time - 2 * (f + 1)) << f;
   }
+  clear_dp_scratch();   // between screens the band goes with the direct page
+  EXPECT_EQ(message_shown, 0);
+  EXPECT_EQ(message_time, 0);
 }
 
 // Any game memory: the car's frame ends, whatever its part bytes, gear, state and n.
