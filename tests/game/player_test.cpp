@@ -325,6 +325,30 @@ TEST_F(PlayerCar, FuelBurnsByTheRevsAndStopsAtEmpty) {
   EXPECT_EQ(uint32_t(r.fuel()), 0u);
 }
 
+// The squeal runs while the engine has not caught up with the roll: a note every 4
+// refreshes, none in the jump's state, and its timer cleared once the engine has.
+TEST_F(PlayerCar, SquealWhileTheEngineCatchesUp) {
+  const uint16_t k_after[] = {2, 0, 2};
+  for (uint16_t expected : k_after) {
+    effect_word = 0;
+    r.speed_long() = 0x00050000;   // the roll still above the speed
+    frame();
+    EXPECT_FALSE(r.flags() & k_full_thrust);
+    EXPECT_EQ(r.squeal(), expected);
+    EXPECT_EQ(effect_word == 0x4F21, expected == 2);
+  }
+  r.hit_state() = 1;
+  r.speed_long() = 0x00050000;
+  frame();
+  EXPECT_EQ(r.squeal(), 0);
+  r.hit_state() = 0;
+  r.squeal() = 3;
+  r.speed_long() = 0;
+  frame();
+  EXPECT_TRUE(r.flags() & k_full_thrust);
+  EXPECT_EQ(r.squeal(), 0);
+}
+
 TEST_F(PlayerCar, EdgesHoldTheCarOnTheRoadOrBesideTheShiftedRoad) {
   struct Case {
     int16_t lateral, offset;
@@ -612,7 +636,7 @@ TEST_F(PlayerCar, RandomMemoriesEndTheirFrames) {
     for (uint32_t i = 0; i < 0x2000; i++) g_ram[i] = uint8_t(rng());
     for (uint32_t i = k_car_table; i < k_car_table + 20 * k_car_entry_bytes; i++) g_ram[i] = uint8_t(rng());
     track_ram::track_length = uint16_t(1 + rng() % 1000);
-    countdown = uint16_t(rng() % 2 ? 0 : rng() % 0x7FFF);
+    countdown = uint16_t(m == 0 || rng() % 2 ? 0 : rng() % 0x7FFF);   // the first: n = $FFFF racing
     refreshes_last_frame = uint16_t(m == 0 ? 0xFFFF : rng() % 8);
     player_frame_setup();
     player_car_frame(r.base);
