@@ -302,6 +302,7 @@ struct CarEntry {
   constexpr RamWord branch_extra() const { return RamWord{base + 47}; }
   constexpr RamWord extra_accel() const { return RamWord{base + 49}; }
   constexpr RamWord timer() const { return RamWord{base + 51}; }
+  constexpr RamWord attribute() const { return RamWord{base + 28}; }       // the car sprites' tile attribute
 };
 // The car table's flags byte (offset 41).
 inline constexpr uint8_t k_car_fork_passed = 0x80;
