@@ -363,6 +363,8 @@ void fade_out_on_confirm_once() {
 void ticker_screen_load() {
   fades_clear();
   video_load_screen(zorvek_rom(k_ticker_setup));
+  // Until the split runs the refreshes take only the handler's common steps.
+  nmi_sub_target = uint16_t(zorvek_rom(k_general_bank | k_sub_tail));
   clear_vram();
   unpack_to_vram(k_large_drawings, k_font_vram);
   unpack_to_vram(k_ticker_tiles, 0);
