@@ -141,7 +141,7 @@ void sprites_hide_all() {
 Fade half_fade(uint32_t ctx) { return Fade{ctx + 0x96}; }
 
 uint16_t ticker_text_checked(uint16_t text) {
-  uint32_t at = zorvek_rom(0x810000u | text);
+  uint32_t at = zorvek_rom(k_ticker_text_bank | text);
   for (uint32_t k = 0; k < k_ticker_text_room; k++)
     if (rom_byte(at + k) == 0) return text;
   port_fatalf("$81:%04X: a ticker text without its end within %u bytes", text, unsigned(k_ticker_text_room));
@@ -389,7 +389,7 @@ void ticker_sprite_draw(uint32_t ctx) {
   TickerHalf half{ctx};
   text_ram::SpriteContext c{ctx};
   c.tile_base() = k_font_tile_base;
-  sprite_text_centered_at(ctx, 0x810000u | half.text(), k_text_pos);
+  sprite_text_centered_at(ctx, k_ticker_text_bank | half.text(), k_text_pos);
   oam_finish(ctx);
 }
 

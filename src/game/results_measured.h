@@ -80,6 +80,7 @@ inline constexpr uint32_t k_place_not_placed = 4;
 inline constexpr uint32_t k_award_texts = 0x81D5CF;    // a word per award bit (bank $81)
 inline constexpr uint32_t k_award_bits = 16;
 inline constexpr uint32_t k_ticker_text_room = 64;     // a ticker text ends within this
+inline constexpr uint32_t k_ticker_text_bank = 0x810000;   // the texts the tables point at
 inline constexpr uint16_t k_scene_refreshes = 272;
 inline constexpr uint16_t k_award_refreshes = 160;
 inline constexpr uint16_t k_text_pos = 0x2C80;        // pen: X 128 (centred), Y 44
