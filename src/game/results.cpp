@@ -141,7 +141,8 @@ void sprites_hide_all() {
 Fade half_fade(uint32_t ctx) { return Fade{ctx + 0x96}; }
 
 uint16_t ticker_text_checked(uint16_t text) {
-  uint32_t at = zorvek_rom(k_ticker_text_bank | text);
+  // The tables hold the loaded cartridge's own addresses: no release map applies.
+  uint32_t at = k_ticker_text_bank | text;
   for (uint32_t k = 0; k < k_ticker_text_room; k++)
     if (rom_byte(at + k) == 0) return text;
   port_fatalf("$81:%04X: a ticker text without its end within %u bytes", text, unsigned(k_ticker_text_room));
