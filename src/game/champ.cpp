@@ -4,6 +4,7 @@
 
 #include "cartridge/rom.h"
 #include "game/champ_measured.h"
+#include "game/champ_ram.h"
 #include "game/frame.h"
 #include "game/interrupts.h"
 #include "game/nmi_ram.h"
@@ -81,3 +82,118 @@ void menu_bar_close_step(uint16_t) { platform_unported("menu_bar_close_step"); }
 void menu_bar_open_colours_step(uint16_t) { platform_unported("menu_bar_open_colours_step"); }
 void menu_bar_open_controls_step(uint16_t) { platform_unported("menu_bar_open_controls_step"); }
 void menu_bar_open_panel_step(uint16_t) { platform_unported("menu_bar_open_panel_step"); }
+
+// ---- the panels' menus -------------------------------------------------------------
+
+namespace {
+
+using champ_ram::ChampPanel;
+using champ_ram::k_actions;
+using champ_ram::k_default_name;
+
+unsigned panel_index(uint32_t ctx) { return ctx == second_half.base ? 1 : 0; }
+
+uint32_t name_length(const ChampPanel& p) {
+  uint32_t n = 0;
+  while (n < k_name_letters && g_ram[p.name() + n] != 0 && g_ram[p.name() + n] != k_name_cursor) n++;
+  return n;
+}
+
+void name_set_end(const ChampPanel& p, uint32_t length, bool cursor) {
+  g_ram[p.name() + length] = cursor ? k_name_cursor : 0;
+  g_ram[p.name() + length + 1] = 0;
+}
+
+// Only these take a race action: a direction would trap the list.
+constexpr uint16_t k_assignable = 0x8000 | 0x4000 | 0x0080 | 0x0040 | 0x0020 | 0x0010;
+constexpr uint16_t k_confirm = 0xC0C0;
+constexpr uint16_t k_up = 0x0800, k_down = 0x0400;
+
+}  // namespace
+
+void champ_passes_init(uint32_t ctx) {
+  ChampPanel p{ctx};
+  p.passes_acc() = k_pacing[panel_index(ctx)].acc_start;
+  p.passes_left() = k_first_passes;
+}
+
+// One pass of the menu done: true when the panel waits for a refresh now, with the
+// next count worked out from the carried fraction.
+bool champ_passes_step(uint32_t ctx) {
+  ChampPanel p{ctx};
+  if (p.passes_left() > 1) {
+    p.passes_left() = uint16_t(p.passes_left() - 1);
+    return false;
+  }
+  const Pacing& pace = k_pacing[panel_index(ctx)];
+  uint32_t acc = uint32_t(p.passes_acc()) + pace.n;
+  p.passes_left() = uint16_t(acc / pace.d);
+  p.passes_acc() = uint16_t(acc % pace.d);
+  return true;
+}
+
+// One press on the letter grid: true when the entry ends.
+bool name_entry_key(uint32_t ctx) {
+  ChampPanel p{ctx};
+  uint16_t cell = p.item();
+  if (cell >= k_grid_cells) port_fatalf("$81:C16C: a name entry cell %u past the grid", cell);
+  uint32_t length = name_length(p);
+  if (cell >= k_grid_end) {
+    p.sound() = k_sound_confirm;
+    name_set_end(p, length, false);
+    return true;
+  }
+  if (cell >= k_grid_delete) {
+    if (length == 0) {
+      p.sound() = k_sound_error;
+      return false;
+    }
+    p.sound() = k_sound_click;
+    name_set_end(p, length - 1, true);
+    return false;
+  }
+  // The first letter typed replaces the default name.
+  if (p.name_flags() & k_default_name) {
+    p.name_flags() = uint8_t(p.name_flags() & ~k_default_name);
+    length = 0;
+  }
+  if (length >= k_name_letters) {
+    p.sound() = k_sound_error;
+    return false;
+  }
+  g_ram[p.name() + length] = rom_byte(zorvek_rom(k_name_grid) + cell);
+  name_set_end(p, length + 1, true);
+  p.sound() = k_sound_click;
+  return false;
+}
+
+// A single newly pressed face or shoulder button becomes the action's; an action that
+// had it takes the action's old button, so the five stay five different buttons.
+void menu_button_assign(uint32_t ctx, uint16_t button) {
+  ChampPanel p{ctx};
+  uint16_t action = p.item();
+  if (action >= k_actions || button == 0 || (button & ~k_assignable) || (button & (button - 1))) return;
+  uint16_t old = p.control(action);
+  for (uint32_t other = 0; other < k_actions; other++)
+    if (other != action && p.control(other) == button) p.control(other) = old;
+  p.control(action) = button;
+  p.sound() = k_sound_click;
+}
+
+// Down chooses the second gearbox, Up the first; a face button ends the choice.
+bool menu_gears_frame(uint32_t ctx) {
+  ChampPanel p{ctx};
+  uint16_t pressed = p.pressed();
+  if (pressed & k_down) {
+    p.gearbox() = 1;
+    p.sound() = k_sound_click;
+  } else if (pressed & k_up) {
+    p.gearbox() = 0;
+    p.sound() = k_sound_click;
+  }
+  if (pressed & k_confirm) {
+    p.sound() = k_sound_confirm;
+    return true;
+  }
+  return false;
+}

@@ -20,3 +20,15 @@ void menu_bar_close_step(uint16_t base);
 void menu_bar_open_colours_step(uint16_t base);
 void menu_bar_open_controls_step(uint16_t base);
 void menu_bar_open_panel_step(uint16_t base);
+
+// ---- a panel's menus (ctx: $0100 or $0200) ----
+// The menu runs a number of passes between refresh waits: the first count and the
+// carried fraction, then one pass done (true when the panel waits now).
+void champ_passes_init(uint32_t ctx);
+bool champ_passes_step(uint32_t ctx);
+// One press on the name entry's letter grid at the panel's item; true when it ends.
+bool name_entry_key(uint32_t ctx);
+// A newly pressed button for the action at the panel's item, swapped with its holder.
+void menu_button_assign(uint32_t ctx, uint16_t button);
+// One refresh of the gearbox choice; true when a face button ends it.
+bool menu_gears_frame(uint32_t ctx);
