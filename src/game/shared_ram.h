@@ -196,6 +196,8 @@ inline constexpr RamWord shop_cursor{0x036C};
 // screens print it without dividing; the place and bonus bits of the last race follow.
 struct ChampPlayer {
   uint32_t base;
+  // The name comes first in the player's block: up to 13 characters and a zero.
+  uint32_t name() const { return base - 16; }
   RamWord money_lo() const { return RamWord{base}; }
   RamWord money_hi() const { return RamWord{base + 2}; }
   constexpr RamByte part_level(uint32_t k) const { return RamByte{base + k}; }
