@@ -461,6 +461,7 @@ void menu_screen_open() {
 }
 
 void menu_text_map_clear() { text_map_clear(); }
+void menu_cursor_run_send() { cursor_run_send(); }
 
 // The drawings unpack through $7F:0000, the text map's place: the map is cleared after.
 void options_screen_open() {

@@ -15,6 +15,8 @@ void options_state_clear();
 // colours, the text map blank.
 void menu_screen_open();
 void menu_text_map_clear();
+// The menu cursor's drawings, written word by word to VRAM.
+void menu_cursor_run_send();
 
 // One refresh of a menu: the frame, every item, the focus and a confirmation.
 void menu_run(uint32_t menu);

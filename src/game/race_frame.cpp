@@ -219,6 +219,3 @@ void inverse_scale(uint16_t record) {
   ram_wr16(uint32_t(record) + title_ram::k_record_inverse, uint16_t(q));
   ram_wr16(uint32_t(record) + title_ram::k_record_inverse_42, uint16_t(q * 42));
 }
-
-// Not converted yet: reaching one of these ends the run with a message naming it.
-void nmi_race_full() { platform_unported("nmi_race_full"); }

@@ -37,5 +37,12 @@ void race_bands_merge2();
 // The one-player race's refresh work: takes the handed-over tables, reads the pads,
 // uploads, advances the clock and draws the HUD.
 void nmi_race_full();
+// Its line interrupt: the next band's colour streams, and the band after it armed.
+void irq_race_band();
+// Its parts.
+void race_upload_queue_drain();
+void race_view_scrolls();
+void race_cycle_blocks();
+void race_clock_step();
 // The title and intro's arithmetic run after each intro upload step.
 void inverse_scale(uint16_t record);

@@ -235,9 +235,10 @@ TEST_F(Boot, AfterTheTitleSequence) {
   };
   static const Case k_cases[] = {
       {"the same system", 3, 0, "the game reached champ_screen, which is not converted"},
-      {"the system over", 4, 0, "the game reached slot_order_fill, which is not converted"},
       // The password show is converted and waits for refreshes; a field table with no
-      // end stops it before its first wait, which shows it was reached.
+      // end stops it before its first wait, which shows it was reached. With no points
+      // yet player 1 stands first, inside the five.
+      {"the system over, player 1 in the five", 4, 0, "the password's field table has no end mark"},
       {"the system over with the cheat", 4, 1, "the password's field table has no end mark"},
   };
   put_rom(0x8ACF61, Bytes(6 * 32, 0xFF));

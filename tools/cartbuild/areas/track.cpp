@@ -17,7 +17,9 @@
 #include "../cart_gen.h"
 #include "../cart_image.h"
 #include "game/objects_measured.h"
+#include "game/race_sprites_measured.h"
 #include "game/track_measured.h"
+#include "race_sprites_views.h"
 
 namespace {
 
@@ -79,8 +81,8 @@ uint16_t object_handler(uint8_t k) {
   }
 }
 // The race sprites' handler of a kind that draws nothing.
-constexpr uint32_t k_sprite_handlers = 0x8280CE;
-constexpr uint16_t k_sprite_nothing = 0xDA46;
+constexpr uint32_t k_sprite_handlers = race_sprites_measured::k_object_draw_handlers;
+constexpr uint16_t k_sprite_nothing = race_sprites_measured::k_draw_nothing;
 
 uint16_t length_of(uint32_t t) {
   if (t == 0) return k_track0_length;
@@ -260,6 +262,9 @@ Bytes rows_track0() {
   put_row(rows, 350, 3, k_rowkind_mark, 0x08);
   put_row(rows, 400, 0, k_rowkind_spin_stop, 420 & 0xFF);
   rows[4 * 400 + 3] = 420 >> 8;                        // the spin ends at row 420
+  // The spin's rows are walked: the zone ends before its stop, or the car would spin
+  // again from the stop, in the zone still.
+  put_row(rows, 410, 0, k_rowkind_zone_end, 0);
   return rows;
 }
 
@@ -405,7 +410,10 @@ void build_track(CartImage& cart) {
   const uint32_t sets[4] = {k_set_negative, k_set_positive, k_set_zero, k_set_vs};
   for (uint32_t s = 0; s < 4; s++) {
     Bytes set;
-    for (uint32_t i = 0; i < 210; i++) set.push_back(uint8_t(i < 14 ? 0x10 * s + i : (i / 16) * 17));
+    for (uint32_t i = 0; i < 210; i++) set.push_back(uint8_t(i >= 56 && i < 70 ? 0x10 * s + i - 56 : (i / 16) * 17));
+    // Its head: the race sprites' car view words and the part lists they lead to.
+    std::vector<uint8_t> views = race_sprites_car_views();
+    std::copy(views.begin(), views.end(), set.begin());
     char name[32];
     std::snprintf(name, sizeof name, "TRACK_OBJECT_SET_%u", s);
     cart_place_packed(cart, name, sets[s], set);
