@@ -67,7 +67,7 @@ TEST(DebugReport, InputsReplayTheSessionAndAStopLeavesTheMoment) {
             "# below, and no --movie-offset.\n"
             "# options: --frames 90 tricky 12 B\n"
             "# settings: split_smooth=false race_refreshes=3 race_60=true\n"
-            "# renderer: auto (in use: none), picture_filter=sharp crt_curvature=false internal_scale=1 gpu_road=off\n"
+            "# renderer: auto (in use: none), picture_filter=sharp crt_curvature=false internal_scale=1 gpu_road=on\n"
             "# menu settings: speed_units=game\n"
             "# cheats: shop_unlock=false\n"
             "# replay options: --race-refreshes 3 --race-60\n"
