@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cartridge/rom.h"
+#include "game/race_hud_measured.h"
 #include "host/fatal.h"
 #include "host/game_memory.h"
 #include "video/assets.h"
@@ -256,12 +257,19 @@ bool race_capture_word(uint16_t value) {
   } else {
     race_fatal("a run of video words not measured in the race: words", vram);
   }
-  g_race.hud_run_vram = (vram + (g_race.hud_run == k_hud_column_run ? 32 : 1)) & 0xFFFF;
+  // Run 10 goes down a column; the markers are a 2 x 2 block, the lower row under the upper.
+  uint32_t next = vram + 1;
+  if (g_race.hud_run == k_hud_column_run) next = vram + 32;
+  else if (g_race.hud_run == race_hud_measured::k_hud_markers_run && ((vram - race_hud_measured::k_hud_markers_vram) & 1))
+    next = vram - 1 + race_hud_measured::k_hud_marker_lower;
+  g_race.hud_run_vram = next & 0xFFFF;
   return true;
 }
 
 void assets_capture_hud_run(uint32_t number, uint32_t vram) {
   if (!one_view()) return;
+  if (number == race_hud_measured::k_hud_markers_run && (vram & 0xFFFF) != race_hud_measured::k_hud_markers_vram)
+    race_fatal("the markers' note at a place not measured", vram);
   g_race.hud_run = number ? number : 0xFFFFFFFFu;
   g_race.hud_run_vram = vram & 0xFFFF;
   g_race.parts |= k_race_part_hud_runs;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/race_hud_measured.h"
+
 namespace race_view_measured {
 
 // ---- video memory (word addresses) ----
@@ -32,14 +34,14 @@ inline constexpr uint32_t k_bg2_rewritten_bytes = 2 * k_half_bytes;
 inline constexpr uint8_t k_bg2_attribute_clear = 0x20;
 inline constexpr uint8_t k_bg2_attribute_add = 4;
 
-// HUD layer (BG3, 2bpp): tiles from $5000, map at $7C00 (32 x 32 words, 28 rows shown).
-// Run addresses of the HUD's drawing ($7C22, $7E0F, $7F5C ...) all lie in that map; the
-// markers' drawing (run 11, $5AE0) is tile 348.
-inline constexpr uint32_t k_hud_tile_base = 0x5000;
-inline constexpr uint32_t k_hud_map_vram = 0x7C00;
+// HUD layer (BG3, 2bpp): tiles and map where the HUD's set-up sends them (32 x 32 words,
+// 28 rows shown). Run addresses of the HUD's drawing ($7C22, $7E0F, $7F5C ...) all lie
+// in that map; the markers' drawing (run 11, $5AE0) is tile 348.
+inline constexpr uint32_t k_hud_tile_base = race_hud_measured::k_hud_tiles_vram;
+using race_hud_measured::k_hud_map_vram;
 inline constexpr uint32_t k_hud_map_words = 1024;
 inline constexpr uint32_t k_hud_map_rows = 28;
-inline constexpr uint32_t k_hud_font_vram = 0x5AC0;   // tile 344
+using race_hud_measured::k_hud_font_vram;   // tile 344
 inline constexpr uint32_t k_hud_font_first = 344;
 inline constexpr uint32_t k_hud_font_tiles = 152;
 inline constexpr uint32_t k_hud_left_over_tile = 343;
@@ -48,11 +50,11 @@ inline constexpr uint32_t k_hud_marker_tiles[2] = {348, 349};
 // within 244-318) and the markers.
 inline constexpr uint32_t k_hud_image_first = 244;
 inline constexpr uint32_t k_hud_image_tiles = 350 - 244;
-inline constexpr uint32_t k_hud_strip_bytes = 400;    // 25 tiles
-inline constexpr uint32_t k_hud_strip_vram[2] = {0x57A0, 0x5868};
+inline constexpr uint32_t k_hud_strip_bytes = race_hud_measured::k_strip_bytes;   // 25 tiles
+inline constexpr uint32_t k_hud_strip_vram[2] = {race_hud_measured::k_strip_vram, race_hud_measured::k_strip2_vram};
 // The HUD map is sent whole from the unpacked $87:8B3D, but for the two lap-count
 // digits the race load puts at its byte $78 (row 1, columns 28-29).
-inline constexpr uint32_t k_hud_map_bytes = 1792;
+using race_hud_measured::k_hud_map_bytes;
 inline constexpr uint32_t k_hud_lap_word = 0x78 / 2;
 inline constexpr uint32_t k_hud_lap_words = 2;
 // The HUD's drawing writes run 10 down a column; the others along a row.

@@ -9,6 +9,8 @@
 
 #include "cartridge/rom.h"
 #include "game/coproc_ram.h"
+#include "game/hud.h"
+#include "game/race_hud_measured.h"
 #include "game/interrupts.h"
 #include "game/platform.h"
 #include "game/race_frame.h"
@@ -148,6 +150,20 @@ TEST_F(RaceCapture, LoadNotesFillTheCapture) {
   EXPECT_EQ(assets_race()->race_colour_count, 127u);
   EXPECT_TRUE(assets_race()->obj_tile_known[k_obj_tile]);
   EXPECT_EQ(assets_race()->car_colours[0], rom_word(0x93801E));
+}
+
+// The markers the HUD writes as a 2 x 2 block land in the map as one; announced anywhere
+// else they are not the race's.
+TEST_F(RaceCapture, MarkersLandAsTheirBlock) {
+  using namespace race_hud_measured;
+  load(0);
+  in_race();
+  hud_markers_at(k_hud_markers_vram);
+  const uint32_t at = k_hud_markers_vram - k_hud_map_vram;
+  const uint32_t cells[4] = {at, at + 1, at + k_hud_marker_lower, at + k_hud_marker_lower + 1};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(assets_race()->hud_map[cells[i]], k_hud_marker_cells[i]) << i;
+  EXPECT_EXIT(video_note_hud_run(k_hud_markers_run, k_hud_markers_vram + 1), testing::ExitedWithCode(1),
+              fatal("race: the markers' note at a place not measured (0x7C5D)"));
 }
 
 // A map slice of none of the sets, a set left ambiguous, and pieces not as unpacked.
