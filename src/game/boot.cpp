@@ -13,6 +13,7 @@
 #include "game/rng.h"
 #include "game/sound.h"
 #include "game/sound_ram.h"
+#include "game/text_ram.h"
 #include "game/champ.h"
 #include "game/ending.h"
 #include "game/menus.h"
@@ -335,7 +336,12 @@ void demo_track_pick() {
   race_track = uint16_t((r * 94) >> 16);
 }
 
-void clear_dp_scratch() { std::memset(g_ram + k_dp_scratch, 0, k_dp_scratch_size); }
+// The race message band's state lives beside game memory, but it goes with the direct
+// page it was moved out of: cleared with it between screens.
+void clear_dp_scratch() {
+  std::memset(g_ram + k_dp_scratch, 0, k_dp_scratch_size);
+  text_ram::g_message_band = {};
+}
 void clear_screen_work() { std::memset(g_ram + k_screen_work, 0, k_screen_work_size); }
 
 uint16_t lsr_n(uint16_t value, unsigned n, unsigned* out) {

@@ -9,6 +9,7 @@
 #include "game/money.h"
 #include "game/objects_measured.h"
 #include "game/objects_ram.h"
+#include "game/player.h"
 #include "game/rng.h"
 #include "game/sound.h"
 #include "game/track_tables.h"
@@ -71,12 +72,7 @@ void bcd_add4(uint32_t money, uint32_t amount) {
   ram_wr16(money + 2, hi);
 }
 
-void car_message_request(uint32_t record, uint16_t message) {
-  RamWord shown = record_of(record).message();
-  uint16_t now = track_tables::bank_word(k_bank_83, uint16_t(k_message_priorities) + 2u * shown);
-  uint16_t asked = track_tables::bank_word(k_bank_83, uint16_t(k_message_priorities) + 2u * message);
-  if (asked >= now) shown = message;
-}
+void car_message_request(uint32_t record, uint16_t message) { message_request(record_of(record).message().index, message); }
 
 void track_object_run(uint32_t car, uint8_t kind) {
   // Kind 0 is an empty row: there is no handler below the table.

@@ -142,6 +142,31 @@ struct PlayerRecord {
   constexpr RamWord bump_time() const { return RamWord{base + 0x7E}; }
   constexpr RamByte zone_at() const { return RamByte{base + 0xB1}; }       // the zone's lateral / 16
   constexpr RamByte zone_width() const { return RamByte{base + 0xB2}; }
+  // The car's own model: engine, gearbox, items and picture.
+  constexpr RamWord lateral_step() const { return RamWord{base + 0x0C}; }   // per row, for the object walk
+  constexpr RamWord revs() const { return RamWord{base + 0x17}; }           // the speed's middle word
+  constexpr RamWord speed_whole() const { return RamWord{base + 0x18}; }
+  constexpr RamByte pitch_step() const { return RamByte{base + 0x1E}; }
+  constexpr RamWord gear() const { return RamWord{base + 0x1F}; }
+  constexpr RamWord gear_ratio() const { return RamWord{base + 0x2B}; }
+  constexpr RamWord nitro_timer() const { return RamWord{base + 0x31}; }
+  constexpr RamWord laps_done() const { return RamWord{base + 0x35}; }
+  constexpr RamWord picture_word() const { return RamWord{base + 0x3A}; }  // high byte: the car's picture
+  constexpr RamByte picture() const { return RamByte{base + 0x3B}; }
+  constexpr RamWord squeal() const { return RamWord{base + 0x46}; }
+  constexpr RamWord zone_ping() const { return RamWord{base + 0x4C}; }
+  constexpr RamByte item_count(uint32_t item) const { return RamByte{base + 0x4E + item}; }
+  constexpr RamWord item3_word() const { return RamWord{base + 0x51}; }
+  constexpr RamWord fuel_units() const { return RamWord{base + 0x58}; }   // the fuel's whole units
+  constexpr RamWord selected_count() const { return RamWord{base + 0x5C}; }
+  constexpr RamWord spin_speed() const { return RamWord{base + 0x70}; }
+  constexpr RamWord spin_floor() const { return RamWord{base + 0x72}; }
+  constexpr RamByte charge() const { return RamByte{base + 0x80}; }        // item 2's
+  constexpr RamWord target() const { return RamWord{base + 0x81}; }        // table offset of the car ahead; negative: none
+  constexpr RamWord loss_kept() const { return RamWord{base + 0x95}; }     // the gear's loss factor at the last change
+  constexpr RamWord beep() const { return RamWord{base + 0x97}; }
+  constexpr RamWord row_offset_kept() const { return RamWord{base + 0x9C}; }
+  constexpr RamWord row_offset() const { return RamWord{base + 0x9E}; }    // the road's offset at the car's row
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};
@@ -168,7 +193,7 @@ struct ChampPlayer {
   uint32_t base;
   RamWord money_lo() const { return RamWord{base}; }
   RamWord money_hi() const { return RamWord{base + 2}; }
-  RamByte part_level(uint32_t k) const { return RamByte{base + k}; }
+  constexpr RamByte part_level(uint32_t k) const { return RamByte{base + k}; }
   RamWord place() const { return RamWord{base + 26}; }   // bit 15: out of the places
   RamWord bonus() const { return RamWord{base + 29}; }   // one bit per bonus award
 };

@@ -5,8 +5,11 @@
 #include "game/text_ram.h"
 #include "game/platform.h"
 #include "host/game_memory.h"
+#include "host/state_section.h"
 
 using namespace text_ram;
+
+ZV_SAVED_BSS text_ram::MessageBandState text_ram::g_message_band;
 
 namespace {
 

@@ -69,12 +69,23 @@ inline constexpr RamWord small_font_palette{0x0190};
 inline constexpr RamWord large_font{0x0D7C};        // the password screens' large font
 inline constexpr uint32_t k_row_shift = 0x0CFA;     // + row: per-row half-cell shifts the screen applies
 
-// The race's message band.
-inline constexpr RamWord message_shown{0x0114};
-inline constexpr RamWord message_asked{0x0116};
-inline constexpr RamWord band_first_cell{0x0118};   // address of the band's first upper cell
-inline constexpr RamWord message_time{0x011A};      // frames left on show
-inline constexpr RamWord message_second{0x011C};
+// The race's message band. Its state is kept in words of its own in the saved section
+// rather than in the direct page the console used ($0114-$011C): the race frame takes
+// those as scratch every frame (the steering aid's limits, the road shift, the object
+// walk), and a message there would vanish the frame after it was asked for.
+struct MessageBandState {
+  uint16_t shown;
+  uint16_t asked;
+  uint16_t first_cell;   // address of the band's first upper cell
+  uint16_t time;         // frames left on show
+  uint16_t second;
+};
+extern MessageBandState g_message_band;
+inline uint16_t& message_shown = g_message_band.shown;
+inline uint16_t& message_asked = g_message_band.asked;
+inline uint16_t& band_first_cell = g_message_band.first_cell;
+inline uint16_t& message_time = g_message_band.time;
+inline uint16_t& message_second = g_message_band.second;
 inline constexpr RamWord band_palette{0x013A};      // palette bits of the characters being put
 inline constexpr RamWord band_message{0x013C};      // message number x 2 for centred_line
 inline constexpr uint32_t k_band_cells = 13;

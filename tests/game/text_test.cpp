@@ -321,6 +321,7 @@ class MessageBandTest : public CartridgeTest {
     message(6, "ABCDEFGHIJKLMN", 2, 30);
     message(7, "ABCDEFGHIJKLMNO", 2, 30);
     message(8, "A $", 2, 30);
+    g_message_band = {};
     band_first_cell = 0x4000;
   }
   void message(uint16_t m, const std::string& text, uint16_t priority, uint16_t frames) {

@@ -137,13 +137,13 @@ TEST_F(TrackLoad, LengthsTheTablesCannotHoldAreFatal) {
   EXPECT_EQ(ram_rd16(k_centres + 2 * 4408), ram_rd16(k_centres));
 }
 
-// Rows-table kinds cached last row first, each block once: kind 1 (row 448), 20 (400),
-// 19, 7 (300), 18, 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60 (a block of 160 bytes),
-// 10 and 6; the others' blocks are 672 bytes. A kind's key is twice the kind.
+// Rows-table kinds cached last row first, each block once: kind 1 (row 448), 18 (410),
+// 20 (400), 19, 7 (300), 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60 (a block of 160
+// bytes), 10 and 6; the others' blocks are 672 bytes. A kind's key is twice the kind.
 TEST_F(TrackLoad, ObjectCacheFilledOncePerKey) {
   load_settings(0);
   track_setup_load();
-  const uint16_t k_order[] = {1, 20, 19, 7, 18, 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60, 10, 6};
+  const uint16_t k_order[] = {1, 18, 20, 19, 7, 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60, 10, 6};
   uint16_t at = 0xD2;
   for (uint16_t kind : k_order) {
     EXPECT_EQ(ram_rd16(k_cache + 2 * kind), at) << "kind " << kind;

@@ -3,7 +3,9 @@
 // within 0.5% of a 16.6 ms refresh. Runs on the test cartridge's track 0 (bend, hill,
 // fork, shifting segment), its object stream made to hold an object on every row.
 // Then the cars' share: the twenty cars' step and the player's object walk over three
-// rows (track 0's objects), within 0.5% as well.
+// rows (track 0's objects), within 0.5% as well. Last the player's own frame at three
+// refreshes a frame (the set-up with the steering aid, the car's frame and its step
+// along the track with the object walk), within 0.2%.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "cartridge/rom.h"
 #include "game/objects.h"
 #include "game/objects_ram.h"
+#include "game/player.h"
 #include "game/track.h"
 #include "game/track_measured.h"
 #include "game/track_ram.h"
@@ -26,6 +29,7 @@ constexpr double k_refresh_ms = 16.6;
 constexpr double k_share = 0.5;
 constexpr uint16_t k_dp = 0x0100;
 constexpr int k_rows_a_frame = 3;
+constexpr double k_player_share = 0.2;
 
 std::vector<uint8_t> load_image(const char* path) {
   std::vector<uint8_t> image(k_rom_size, 0);
@@ -142,5 +146,37 @@ int main(int argc, char** argv) {
   percent = 100.0 * ms / k_refresh_ms;
   std::printf("%d frames, 20 cars and %.2f objects a frame: %.4f ms a frame, %.3f%% of a refresh (budget %.1f%%): %s\n",
               frames, double(objects) / frames, ms, percent, k_share, percent <= k_share ? "within" : "OVER");
+
+  // The player's car from the line, the aid at the wheel, many laps to go.
+  std::memcpy(g_ram + k_rows, rows_copy.data(), rows_copy.size());
+  PlayerRecord r = player1;
+  r.distance() = 0;
+  r.lateral() = 0;
+  r.fuel() = objects_ram::k_fuel_full;
+  r.laps_done() = 0;
+  r.target() = 0xFFFF;
+  laps = 0xFFFF;
+  game_mode = 0;
+  unsigned shifts = 0;
+  uint16_t gear = r.gear();
+  start = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; f++) {
+    refreshes_last_frame = 3;
+    player_frame_setup();
+    player_car_frame(r.base);
+    car_track_step(r.base);
+    // The ring's own wrap at the line, as the race's road step does it.
+    if (int16_t(r.row()) >= int16_t(track_length)) r.row() = uint16_t(r.row() - track_length);
+    if (r.gear() != gear) shifts++;
+    gear = r.gear();
+    if (f % 64 == 0) std::memcpy(g_ram + k_rows, rows_copy.data(), rows_copy.size());
+  }
+  end = std::chrono::steady_clock::now();
+  ms = std::chrono::duration<double, std::milli>(end - start).count() / frames;
+  percent = 100.0 * ms / k_refresh_ms;
+  std::printf("%d frames of the player's car, %u laps and %u gear changes: %.4f ms a frame, %.3f%% of a refresh "
+              "(budget %.1f%%): %s\n",
+              frames, unsigned(r.laps_done()), shifts, ms, percent, k_player_share,
+              percent <= k_player_share ? "within" : "OVER");
   return 0;
 }

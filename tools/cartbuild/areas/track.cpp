@@ -260,6 +260,9 @@ Bytes rows_track0() {
   put_row(rows, 350, 3, k_rowkind_mark, 0x08);
   put_row(rows, 400, 0, k_rowkind_spin_stop, 420 & 0xFF);
   rows[4 * 400 + 3] = 420 >> 8;                        // the spin ends at row 420
+  // The spin's rows are walked: the zone ends before its stop, or the car would spin
+  // again from the stop, in the zone still.
+  put_row(rows, 410, 0, k_rowkind_zone_end, 0);
   return rows;
 }
 
