@@ -167,6 +167,12 @@ struct PlayerRecord {
   constexpr RamWord beep() const { return RamWord{base + 0x97}; }
   constexpr RamWord row_offset_kept() const { return RamWord{base + 0x9C}; }
   constexpr RamWord row_offset() const { return RamWord{base + 0x9E}; }    // the road's offset at the car's row
+  // What the race's sprites keep in the record.
+  constexpr RamWord target_car() const { return target(); }                 // the sprites' name for the target
+  constexpr RamWord target_slot() const { return RamWord{base + 0x83}; }   // its projected slot + 2
+  constexpr RamWord marker_x() const { return RamWord{base + 0x8B}; }      // the target marker, eased toward the car
+  constexpr RamWord marker_y() const { return RamWord{base + 0x8D}; }
+  constexpr RamWord target_scale() const { return RamWord{base + 0x93}; }
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};
@@ -298,6 +304,7 @@ struct CarEntry {
   constexpr RamWord branch_extra() const { return RamWord{base + 47}; }
   constexpr RamWord extra_accel() const { return RamWord{base + 49}; }
   constexpr RamWord timer() const { return RamWord{base + 51}; }
+  constexpr RamWord attribute() const { return RamWord{base + 28}; }       // the car sprites' tile attribute
 };
 // The car table's flags byte (offset 41).
 inline constexpr uint8_t k_car_fork_passed = 0x80;
