@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "screens/race_screen.h"
 #include "video/assets.h"
 
 namespace {
@@ -67,11 +68,15 @@ void assets_note_source(uint32_t source) {
 }
 // The race's HUD runs, sprite tables and streams belong to the captures of the race,
 // the ending, the ticker and the race-start screen, which take them when they are built.
-void assets_note_hud_run(uint32_t number, uint32_t vram) { logged(k_note_hud_run, 2, number, vram); }
+void assets_note_hud_run(uint32_t number, uint32_t vram) {
+  if (!logged(k_note_hud_run, 2, number, vram)) assets_capture_hud_run(number, vram);
+}
 void assets_note_vs_panels(uint32_t source) {
   if (!logged(k_note_vs_panels, 1, source)) assets_capture_vs_panels(source);
 }
-void assets_note_oam(uint32_t source, uint32_t bytes) { logged(k_note_oam, 2, source, bytes); }
+void assets_note_oam(uint32_t source, uint32_t bytes) {
+  if (!logged(k_note_oam, 2, source, bytes)) assets_capture_oam(source, bytes);
+}
 void assets_note_stream(uint32_t source, uint32_t bytes) { logged(k_note_stream, 2, source, bytes); }
 void assets_reset_word_run() {
   if (!logged(k_note_reset_word_run, 0)) assets_capture_reset_word_run();
@@ -87,7 +92,9 @@ void assets_race_set_view(uint32_t view) {
 }
 // The pre-race and race renderers remember the refresh routine here once they exist.
 void race_start_screen_note_nmi(uint32_t routine) { logged(k_note_race_start_nmi, 1, routine); }
-void race_screen_note_nmi(uint32_t routine) { logged(k_note_race_nmi, 1, routine); }
+void race_screen_note_nmi(uint32_t routine) {
+  if (!logged(k_note_race_nmi, 1, routine)) race_screen_take_nmi(routine);
+}
 
 void asset_hooks_log(bool on) {
   s_logging = on;

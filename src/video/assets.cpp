@@ -320,6 +320,7 @@ int assets_capture_upload(uint32_t source, uint32_t bytes) {
 }
 
 void assets_capture_word(uint16_t value) {
+  if (race_capture_word(value)) return;
   if (g_word_run_words == k_word_run_max) {
     std::memmove(g_word_run_buf, g_word_run_buf + 1, sizeof g_word_run_buf - sizeof g_word_run_buf[0]);
     g_word_run_words--;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "video/assets_measured.h"
+#include "video/race_view_measured.h"
 
 struct Asset {
   const char* name;
@@ -65,9 +66,38 @@ struct RaceCapture {
   uint32_t parts;         // RacePart bits
   uint32_t track_set;     // catalogue row of the track's tile set once it is one
   uint16_t track_candidates;   // bit s: RACE_TRACK_SET_s still possible
+  // The road block: where its tiles lie in RACE_BACKDROP, and each layer's 24 map rows
+  // of its two screens as they were sent (BG2's with their rewritten attributes).
+  uint32_t road_tile_offset, road_tile_count;
+  uint32_t road_rows_offset[2];   // BG1's halves in the block
+  uint8_t rows_sent[2];           // per layer, bit h: screen h's rows arrived
+  uint16_t rows[2][2][race_view_measured::k_half_bytes / 2];
+  // The track's four map slices (BG1's screens, then BG2's) and its tiles in the set.
+  uint8_t slices_sent;            // bit n: slice n arrived
+  uint16_t slices[4][race_view_measured::k_slice_bytes / 2];
+  uint32_t track_tile_offset, track_tile_count;
+  // The HUD: its map as the map upload and the HUD's runs left it, and an image of the
+  // tiles the strips and the markers wrote (bit per tile: known).
+  uint16_t hud_map[race_view_measured::k_hud_map_words];
+  uint8_t hud_tiles[race_view_measured::k_hud_image_tiles][16];
+  uint8_t hud_tile_known[race_view_measured::k_hud_image_tiles];
+  uint32_t hud_run, hud_run_vram;   // the open HUD run (0: none) and its next word
+  // What the refresh work sends: the sprite table, the car's and the road bands'
+  // colours, the progress strip with its map dots.
+  uint8_t oam[race_view_measured::k_oam_bytes];
+  uint8_t oam_sent, car_colours_sent, minimap_sent, pad0;
+  uint16_t car_colours[15];
+  uint32_t race_colour_count;       // colours from 113 on sent from game memory
+  uint16_t race_colours[race_view_measured::k_race_colours_last - race_view_measured::k_race_colours_first + 1];
+  // The object drawings at their VRAM places, and which tiles were sent.
+  uint8_t obj_vram[2 * race_view_measured::k_obj_vram_words];
+  uint8_t obj_tile_known[race_view_measured::k_obj_tiles];
+  uint32_t obj_generation;          // one more whenever a drawing arrives
 };
 extern RaceCapture g_race;
 extern uint32_t g_race_generation;   // one more for every race load begun
+// A new race capture of the kind (its generation one more).
+void assets_race_begin(uint32_t kind);
 
 struct TickerCapture {
   uint32_t step;   // 0 not started, 1 started by the ticker's font
@@ -144,6 +174,13 @@ void assets_capture_reset_word_run();
 void assets_capture_clear_loaded();
 void assets_capture_ending_nmi();
 void assets_capture_set_view(uint32_t view);
+void assets_capture_hud_run(uint32_t number, uint32_t vram);
+void assets_capture_oam(uint32_t source, uint32_t bytes);
+// The one-view race's own pieces (assets_race.cpp): each returns non-zero when it took
+// the note.
+int race_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes);
+void race_capture_cgram(uint32_t first, uint32_t source, uint32_t bytes);
+bool race_capture_word(uint16_t value);
 
 // Queries for the renderers.
 int32_t asset_current(uint32_t slot);                            // -1 above slot 5

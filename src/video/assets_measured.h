@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/title_measured.h"
+#include "video/race_view_measured.h"
 
 // Catalogue rows, in the order the catalogue keeps them.
 enum AssetRow : int {
@@ -121,6 +122,8 @@ struct AssetFacts {
 };
 
 // clang-format off
+// A track set: its 16 map pieces, then its tiles (video/race_view_measured.h).
+inline constexpr uint32_t k_track_set_bytes = race_view_measured::k_track_set_bytes;
 inline constexpr AssetFacts k_asset_facts[k_asset_count] = {
     {"MENU_BG_DRAWINGS",        0x96EE52, 0,  0,   0, 13120},
     {"MENU_BG_ARRANGEMENT",     0x85FA8B, 2,  1,   0,  1728},
@@ -173,15 +176,15 @@ inline constexpr AssetFacts k_asset_facts[k_asset_count] = {
     {"TICKER_M7_MAP",           0x958000, 2, -1,   0,   119},
     {"RACE_HUD_FONT",           0x8F85F5, 1, -1,   0,  2432},
     {"RACE_HUD_MAP",            0x878B3D, 2, -1,   0,  1792},
-    {"RACE_TRACK_SET_0",        0x958CAB, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_1",        0x938401, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_2",        0x968109, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_3",        0x93C1BE, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_4",        0x948856, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_5",        0x95C634, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_6",        0x96B9FE, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_7",        0x90C454, 1, -1,   0,  8192},
-    {"RACE_TRACK_SET_8",        0x9BDE33, 1, -1,   0,  8192},
+    {"RACE_TRACK_SET_0",        0x958CAB, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_1",        0x938401, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_2",        0x968109, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_3",        0x93C1BE, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_4",        0x948856, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_5",        0x95C634, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_6",        0x96B9FE, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_7",        0x90C454, 1, -1,   0, k_track_set_bytes},
+    {"RACE_TRACK_SET_8",        0x9BDE33, 1, -1,   0, k_track_set_bytes},
     {"RACE_BACKDROP",           0x989FEB, 1, -1,   0,  7168},
     {"RACE_OBJ_TILES",          0x9D9F2A, 1, -1,   0,  4096},
     {"RACE_OBJ_TILES_B",        0x9CA04F, 1, -1,   0,  4096},

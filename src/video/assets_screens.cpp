@@ -63,13 +63,6 @@ uint32_t usa_source(uint32_t source) {
   return rom_release_key(source, keys.at, k_asset_count);
 }
 
-void race_begin(uint32_t kind) {
-  g_race = RaceCapture{};
-  g_race.kind = kind;
-  g_race.track_candidates = (1u << 9) - 1;
-  g_race_generation++;
-}
-
 // The shop's four blocks arrive one after another; anything else between them starts
 // the count again (its first block begins a new count).
 void shop_step(uint32_t usa) {
@@ -141,11 +134,19 @@ bool capture_intro_piece(uint32_t vram, uint32_t source, uint32_t bytes) {
 
 }  // namespace
 
+void assets_race_begin(uint32_t kind) {
+  g_race = RaceCapture{};
+  g_race.kind = kind;
+  g_race.track_candidates = (1u << 9) - 1;
+  g_race_generation++;
+}
+
 // ---- notes -----------------------------------------------------------------------
 
 int assets_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
   g_upload_vram_word = vram & 0xFFFF;
   source &= 0xFFFFFF;
+  if (race_capture_upload_at(vram & 0xFFFF, source, bytes)) return 1;
   if (title_loading() && capture_title_horizon(vram & 0xFFFF, source, bytes)) return 1;
   if (intro_loaded() && capture_intro_piece(vram & 0xFFFF, source, bytes)) return 1;
   // The race-start shutter's maps, uploaded from where the game unpacked them.
@@ -169,6 +170,7 @@ void assets_capture_cgram(uint32_t first, uint32_t source, uint32_t bytes) {
     g_title_horizon.colours = 1;
     g_title_horizon.generation++;
   }
+  race_capture_cgram(first, source & 0xFFFFFF, bytes);
   if (race_vec() == 0 || first != k_car_colour_first) return;
   source &= 0xFFFFFF;
   bool bottom_car = two_view_race() && g_race.view == 1;
@@ -187,8 +189,8 @@ void assets_capture_source(uint32_t source) {
     g_ticker = TickerCapture{};
     g_ticker.step = 1;
   }
-  if (usa == k_asset_facts[VS_OBJ_TILES].address) race_begin(3);
-  if (usa == k_asset_facts[RACE_HUD_FONT].address && race_vec() == 2) race_begin(2);
+  if (usa == k_asset_facts[VS_OBJ_TILES].address) assets_race_begin(3);
+  if (usa == k_asset_facts[RACE_HUD_FONT].address && race_vec() == 2) assets_race_begin(2);
 }
 
 // The VS screen's background: four panels, one a player, in the quarters of a 32x28
@@ -216,7 +218,10 @@ void assets_capture_vs_panels(uint32_t source) {
 
 // A run of video words closes with the next other video call. The race's own runs
 // (its HUD and markers) are checked by the race's capture when its load is built.
-void assets_capture_reset_word_run() { g_word_run_words = 0; }
+void assets_capture_reset_word_run() {
+  g_word_run_words = 0;
+  g_race.hud_run = 0;
+}
 
 void assets_capture_clear_loaded() {
   for (int32_t& slot : g_current) slot = -1;

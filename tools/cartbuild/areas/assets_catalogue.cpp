@@ -5,12 +5,17 @@
 // the packs with assets_packs.cpp.) Sizes are the catalogue's measured ones.
 #include "assets_gen.h"
 #include "video/assets_measured.h"
+#include "video/race_view_measured.h"
 
 namespace {
 
 using namespace assets_gen;
 
 size_t bytes_of(int row) { return k_asset_facts[row].bytes; }
+
+// The race HUD frame's opaque tiles: the font's last eight (HUD tiles 488-495).
+constexpr int k_hud_frame_tiles = 8;
+constexpr int k_hud_frame_first = 344 + 152 - k_hud_frame_tiles;
 int tiles_of(int row, int bpp) { return int(bytes_of(row) / size_t(8 * bpp)); }
 
 void place(CartImage& cart, int row, const std::vector<uint8_t>& unpacked) {
@@ -179,20 +184,25 @@ void build_championship_and_shop(CartImage& cart) {
   }());
 }
 
-// Track set s: 256 tiles in the game's packed 4bpp (two pixels a byte, left one high),
-// each set in its own colours and shapes, so a few tiles tell the sets apart.
+// Track set s: the 16 map pieces the layouts name (8 rows of 32 words each, naming the
+// set's own tiles from 766 in palette 7, the horizon's), then its tiles in the game's
+// packed 4bpp (two pixels a byte, left one high). Each set names its tiles from its own
+// first one, so every slice tells the sets apart; the tiles keep see-through pixels.
 std::vector<uint8_t> track_set(int s) {
+  using namespace race_view_measured;
   std::vector<uint8_t> block;
-  for (int t = 0; t < 256; t++) {
-    int shape = (t + 3 * s) % k_shapes;
-    int base = (s + t / 64) % 4 * 4;
+  for (uint32_t piece = 0; piece < k_track_set_pieces; piece++)
+    for (uint32_t i = 0; i < k_slice_bytes / 2; i++) {
+      uint32_t tile = (i % 16 + 16 * (i / 32 % 2) + 11 * uint32_t(s)) % k_track_set_tiles;
+      cart_append_word(block, uint16_t(7 << 10 | (k_track_first_tile + tile)));
+    }
+  for (uint32_t t = 0; t < k_track_set_tiles; t++) {
+    int shape = int(t + 3 * uint32_t(s)) % k_shapes;
     for (int y = 0; y < 8; y++)
       for (int x = 0; x < 8; x += 2) {
         uint8_t a = shape_shade(shape, x, y, 8), b = shape_shade(shape, x + 1, y, 8);
-        uint8_t hi = a ? uint8_t(base + a) : 0;
-        uint8_t lo = b ? uint8_t(base + b) : 0;
-        // Every set puts its number in the tile's corner pixel so no two sets share a tile.
-        if (x == 0 && y == 0) hi = uint8_t(1 + s);
+        uint8_t hi = a ? uint8_t(1 + (a + 4 * (t / 32)) % 15) : 0;
+        uint8_t lo = b ? uint8_t(1 + (b + 4 * (t / 32)) % 15) : 0;
         block.push_back(uint8_t(hi << 4 | lo));
       }
   }
@@ -207,36 +217,46 @@ void build_race(CartImage& cart) {
     font.insert(font.end(), blank.begin(), blank.end());
     std::vector<uint8_t> letters = glyph_tiles(k_glyph_count, 2, k_glyph_count, 3);
     font.insert(font.end(), letters.begin(), letters.end());
-    std::vector<uint8_t> shapes = motif_tiles(151 - k_glyph_count, 2, 24, 0);
+    std::vector<uint8_t> shapes = motif_tiles(151 - k_glyph_count - k_hud_frame_tiles, 2, 24, 0);
     font.insert(font.end(), shapes.begin(), shapes.end());
+    // The frame's tiles, last: every pixel drawn, so the frame rows are opaque.
+    for (int t = 0; t < k_hud_frame_tiles; t++) {
+      uint8_t px[64];
+      for (int i = 0; i < 64; i++) px[i] = uint8_t(1 + (i / 8 + i % 8 + t) % 3);
+      cart_append_tile(font, px, 2);
+    }
     place(cart, RACE_HUD_FONT, font);
   }
-  // The HUD map: a frame band of four rows at the top and at the bottom (font tiles
-  // 345 on, priority set), the blank cell between.
+  // The HUD map: a frame band of four rows at the top and at the bottom (the frame's
+  // tiles, priority set), the blank cell between.
   auto hud_map = [](int top_rows, int bottom_rows, int first) {
     return map_words(32, 28, [=](int x, int y) {
       bool band = y < top_rows || y >= 28 - bottom_rows;
-      return uint16_t(band ? (0x2000 | (first + (x + y) % 8)) : 344);
+      return uint16_t(band ? (0x2000 | (first + (x + y) % k_hud_frame_tiles)) : 344);
     });
   };
-  place(cart, RACE_HUD_MAP, hud_map(4, 4, 345));
-  place(cart, RACE_HUD_MAP_M1, hud_map(2, 2, 353));
+  place(cart, RACE_HUD_MAP, hud_map(4, 4, k_hud_frame_first));
+  place(cart, RACE_HUD_MAP_M1, hud_map(2, 2, k_hud_frame_first));
   const int k_track_rows[9] = {RACE_TRACK_SET_0, RACE_TRACK_SET_1, RACE_TRACK_SET_2, RACE_TRACK_SET_3, RACE_TRACK_SET_4,
                                RACE_TRACK_SET_5, RACE_TRACK_SET_6, RACE_TRACK_SET_7, RACE_TRACK_SET_8};
   for (int s = 0; s < 9; s++) place(cart, k_track_rows[s], track_set(s));
-  // The road block: 128 road tiles (colours 1-4 only, no see-through pixel), then two
-  // BG1 map row blocks of 1536 bytes naming them from tile 128 in palette 2.
+  // The road block: 128 road tiles of colours 1-4 (no see-through pixel; tiles 0 and 64,
+  // the sky's, all colour 1, the colour above the road), then two BG1 map row blocks of
+  // 1536 bytes in palette 2: rows 0-7 the sky (tile 128), rows 8-23 the road's 16x16
+  // tiles. Every backdrop sends at least the tiles from 128 to 191.
   {
     std::vector<uint8_t> road;
     for (int t = 0; t < 128; t++) {
       uint8_t px[64];
       for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) px[y * 8 + x] = uint8_t(1 + (shape_shade(t % 8, x, y, 8) + t / 32) % 4);
+        for (int x = 0; x < 8; x++)
+          px[y * 8 + x] = t % 64 == 0 ? 1 : uint8_t(1 + (shape_shade(t % 8, x, y, 8) + t / 32) % 4);
       cart_append_tile(road, px, 4);
     }
     for (int half = 0; half < 2; half++) {
-      std::vector<uint8_t> rows = map_words(64, 12, [=](int x, int y) {
-        return uint16_t(0x0800 | (128 + (x % 16 + 16 * ((y + 6 * half) % 8)) % 128));
+      std::vector<uint8_t> rows = map_words(32, 24, [=](int x, int y) {
+        if (y < int(race_view_measured::k_sky_rows / 8)) return uint16_t(0x0800 | 128);
+        return uint16_t(0x2800 | (130 + 2 * ((x + half) % 6) + 32 * (y % 2)));
       });
       road.insert(road.end(), rows.begin(), rows.end());
     }
