@@ -282,9 +282,9 @@ class RacePicture : public RaceCapture {
       for (uint32_t i = 0; i < 4 * 64; i++) ram_wr16(k_band_colours[layer] + 2 * i, uint16_t(0x0421 * (i % 31) + layer));
     track_ram::colour_above = 0x7C1F;
     // The window table: the header the load copied, this frame's table closed.
-    for (uint32_t i = 0; i < 13; i++) ram_wr8(0x4CCC + i, rom_byte(k_window_header + i));
+    for (uint32_t i = 0; i < 13; i++) ram_wr8(0x4CCC + i, rom_byte(race_view_measured::k_window_header + i));
     ram_wr16(0x4CD0, k_window_tables[0]);
-    ram_wr16(0x4CD3, uint16_t(k_window_tables[0] + k_window_second));
+    ram_wr16(0x4CD3, uint16_t(k_window_tables[0] + race_view_measured::k_window_second));
     for (uint32_t i = 0; i < 216; i++) {
       ram_wr16(k_window_tables[0] + 4 * i, k_window1_closed);
       ram_wr16(k_window_tables[0] + 4 * i + 2, k_window2_open);
