@@ -116,14 +116,14 @@ uint32_t player_at_table(uint16_t offset) {
 void drain_step(PlayerRecord r) {
   if (!(controls & k_action_6)) return;
   RamByte count = r.item_count(2);
-  if (!(count & 0x7F) || negative(r.target())) return;
+  if (!(count & 0x7F) || negative(r.target_car())) return;
   uint16_t n = refreshes();
   int32_t charge = int32_t(r.charge()) - 8 * int32_t(n);
   for (; charge < 0; charge += 256)
     if (count & 0x7F) count = uint8_t(count - 1);
   r.charge() = uint8_t(charge);
 
-  uint16_t target = r.target();
+  uint16_t target = r.target_car();
   if (uint32_t victim = player_at_table(target)) {
     PlayerRecord t{victim};
     int64_t p = car_step_product(victim);

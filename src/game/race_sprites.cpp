@@ -181,6 +181,28 @@ const OwnCar k_own_car1{player1,       0, player1.road_offset().hi().index, flam
 const OwnCar k_own_car2{player2,        53, player2.road_offset().hi().index, flame_frame2.index, flame_x2.index,
                         flame_y2.index, flame_upload2.index, selected_item2.index};
 
+// One view's walk: whose road it is, where its table's fill offset is kept and how far
+// its table lies past the first, where its dots stand, and its fork and segment words.
+struct WalkView {
+  const OwnCar* own;
+  uint32_t fill_at;       // $0186 or $0188
+  uint16_t bias;          // 0 or 1088
+  int16_t dot_y;
+  uint32_t fork_word_at, fork_end_at, far_jump_at, next_segment_at;
+  bool car_block;         // the frame's player's car block comes from this view
+};
+const WalkView k_view1{&k_own_car1, fill_start.index, 0, 30, track_ram::fork_word.index, track_ram::fork_end.index,
+                       track_ram::far_jump.index, track_ram::next_segment.index, true};
+const WalkView k_view2{&k_own_car2,
+                       fill_start2.index,
+                       uint16_t(k_view2_bias),
+                       142,
+                       objects_ram::fork_word2.index,
+                       track_ram::segment_rec2.fork_end,
+                       track_ram::segment_rec2.far_jump,
+                       track_ram::segment_rec2.next_segment,
+                       false};
+
 void car_frame(const OwnCar& own, uint16_t s) { car_sprite_head_at(uint16_t(s + 2), own.car, own.height); }
 
 unsigned player_car_sprites(const OwnCar& own, uint16_t s) {
@@ -298,12 +320,12 @@ unsigned row_object(uint16_t s) {
 }
 
 // The row after the one walked, with the fork's jump and the segment's skip.
-void next_row_x4() {
+void next_row_x4(const WalkView& v) {
   uint16_t length4 = length_x4;
   uint16_t next = uint16_t(row_x4 + 4);
   if (next >= length4) next = uint16_t(next - length4);
   if (next == uint16_t(jump_at)) {
-    uint16_t jump = track_ram::far_jump;
+    uint16_t jump = ram_rd16(v.far_jump_at);
     walk_row = uint16_t(walk_row + jump);
     next = uint16_t(next + 4 * jump);
   }
@@ -326,11 +348,11 @@ void minimap_dots(int16_t y) {
 }
 
 // Entry 0 of the projected rows: the player's own row, from the first row ahead.
-void entry_zero() {
-  int16_t y = s16(sword_at(cr::rows_y, 2) - int8_t(player1.edge_slope().hi()));
+void entry_zero(PlayerRecord p) {
+  int16_t y = s16(sword_at(cr::rows_y, 2) - int8_t(p.edge_slope().hi()));
   ram_wr16(cr::rows_y, uint16_t(y));
   ram_wr16(cr::rows2_y, uint16_t(word_at(cr::rows2_y, 0) + y));
-  int16_t x = s16(sword_at(cr::rows_x, 2) - int16_t(player1.lateral_step()));
+  int16_t x = s16(sword_at(cr::rows_x, 2) - int16_t(p.lateral_step()));
   ram_wr16(cr::rows_x, uint16_t(x));
   ram_wr16(cr::rows2_x, uint16_t(word_at(cr::rows2_x, 0) + x));
   ram_wr16(cr::rows2_sy, 51);
@@ -356,20 +378,23 @@ void nearest_upload() {
 // ---------------------------------------------------------------------------------------
 // The walk
 
-void object_sprites_stream_at(int16_t y0, int16_t bottom) {
-  using namespace track_ram;
-  const OwnCar& own = k_own_car1;
+namespace {
 
-  write_offset = fill_start;
+void walk(const WalkView& v, int16_t y0, int16_t bottom) {
+  using namespace track_ram;
+  const OwnCar& own = *v.own;
+  PlayerRecord p = own.player;
+
+  write_offset = uint16_t(ram_rd16(v.fill_at) + v.bias);
   coproc_list_open();
   coproc_list_sizes();
-  table_full = uint16_t(buffer_offset + k_low_table_bytes);
+  table_full = uint16_t(buffer_offset + k_low_table_bytes + v.bias);
   car_attr_add = sprite_priority_off == 0 ? k_priority : 0;
 
-  order_cursor = order_cursor_for(player1.distance());
-  walk_row = player1.row();
+  order_cursor = order_cursor_for(p.distance());
+  walk_row = p.row();
 
-  minimap_dots(30);
+  minimap_dots(v.dot_y);
 
   int16_t road2 = int16_t(coproc_ram::road2_offset);
   const int16_t window[7] = {128, y0, 0, 0, 256, 4, road2 < 0 ? s16(bottom + road2) : bottom};
@@ -378,14 +403,16 @@ void object_sprites_stream_at(int16_t y0, int16_t bottom) {
   slot = 0;
   row_x4 = uint16_t(walk_row * 4);
   length_x4 = uint16_t(track_length * 4);
-  jump_at = uint16_t(fork_end * 4);
-  uint16_t segment = uint16_t(segment_list + next_segment);
+  jump_at = uint16_t(ram_rd16(v.fork_end_at) * 4);
+  uint16_t segment = uint16_t(segment_list + ram_rd16(v.next_segment_at));
   skip_at = uint16_t(4 * track_tables::bank_word(track_measured::k_bank_84, segment) + 252);
-  skip_x4 = int16_t(fork_word) >= 0 ? uint16_t(4 * track_tables::bank_word(track_measured::k_bank_84, segment + 16u)) : 0;
+  skip_x4 = int16_t(ram_rd16(v.fork_word_at)) >= 0
+                ? uint16_t(4 * track_tables::bank_word(track_measured::k_bank_84, segment + 16u))
+                : 0;
   nearest_kind2 = 0;
   nearest_spare = 0;
 
-  entry_zero();
+  entry_zero(p);
 
   for (;;) {
     uint16_t s = slot;
@@ -399,16 +426,24 @@ void object_sprites_stream_at(int16_t y0, int16_t bottom) {
     s = uint16_t(s + 2);
     slot = s;
     if (past_rows(s)) break;
-    next_row_x4();
+    next_row_x4(v);
     if (row_object(s)) break;
   }
 
   coproc_objects_end();
   nearest_upload();
-  fill_start = write_offset;
+  ram_wr16(v.fill_at, uint16_t(write_offset - v.bias));
+  if (!v.car_block) return;
   for (uint32_t i = 0; i < k_car_block_bytes; i++)
-    ram_wr8(k_car_block + i, rom_byte(k_car_states + k_car_state_bytes * player1.picture() + i));
+    ram_wr8(k_car_block + i, rom_byte(k_car_states + k_car_state_bytes * p.picture() + i));
 }
+
+}  // namespace
+
+void object_sprites_stream_at(int16_t y0, int16_t bottom) { walk(k_view1, y0, bottom); }
+
+// The split race's lower view: player 2's road, drawn into the second pair of tables.
+void mode1_view2_sprites() { walk(k_view2, 169, 220); }
 
 void object_sprites_stream() { object_sprites_stream_at(169, 220); }
 
@@ -507,6 +542,25 @@ unsigned object_handler(uint16_t kind2, unsigned far) {
     case k_draw_group: return object_sprite_group(kind2);
     case k_draw_kind0: return object_sprite_kind0(kind2);
     default: return far;   // $EA80 and anything unknown draw nothing here
+  }
+}
+
+unsigned vs_object_handler(uint16_t kind2) {
+  // Kind 0 has no entry: the console's indexed jump read below the table.
+  if (kind2 == 0) port_fatal("$82:BF3D: kind 0 (JSR ($7FFE,X) below the table)");
+  uint16_t h = track_tables::handler_usa(k_bank_82, rom_word(k_vs_object_handlers + kind2));
+  switch (h) {
+    case k_draw_nothing: return 0;
+    case k_draw_kind0: return object_sprite_kind0(kind2);
+    case k_vs_draw_setup:
+      object_sprite_setup(kind2);
+      y_factor = 0;
+      return sprite_put_rows_c();
+    case k_vs_draw_four:
+      object_sprite_setup(kind2);
+      y_factor = 0;
+      return rows_at_four(SpriteRows::c);
+    default: port_fatal("$82:7FFE: a VS object handler of no kind");
   }
 }
 

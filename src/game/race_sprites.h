@@ -12,6 +12,7 @@
 void object_sprites_stream_at(int16_t y0, int16_t bottom);
 void object_sprites_stream();
 void mode1_view1_sprites();
+void mode1_view2_sprites();
 
 // ---- cars ----
 // The player's car frame: slot is the projected slot + 2, car the table offset,
@@ -46,6 +47,8 @@ unsigned object_sprite_flat(uint16_t kind2);
 unsigned object_sprite_group(uint16_t kind2);
 unsigned object_sprite_kind0(uint16_t kind2);
 void object_sprite_setup(uint16_t kind2);
+// The VS race's row objects: its own handler table, and no handler it does not know.
+unsigned vs_object_handler(uint16_t kind2);
 
 // The three ways an object's parts are laid out on its row (line, X and Y offsets,
 // attribute add and size steps).

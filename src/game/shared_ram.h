@@ -62,11 +62,10 @@ inline RamWord queue_source(uint32_t i) { return RamWord{k_queue_source + i}; }
 inline RamWord queue_bank(uint32_t i) { return RamWord{k_queue_bank + i}; }
 inline RamWord queue_vram(uint32_t i) { return RamWord{k_queue_vram + i}; }
 
-// ---- $005A: the race clock: hundredths and seconds in packed decimal, a byte each,
-// then the minutes as a plain word ----
+// ---- $005A: the race clock, one byte each ----
 inline constexpr RamByte clock_hundredths{0x005A};
 inline constexpr RamByte clock_seconds{0x005B};
-inline constexpr RamWord clock_minutes{0x005C};
+inline constexpr RamByte clock_minutes{0x005C};
 
 inline constexpr RamWord race_frame_flags{0x00B8};      // bit 0 a frame waits, bit 2 redraw the HUD
 inline constexpr uint16_t k_frame_waits = 0x01;
@@ -142,17 +141,23 @@ struct PlayerRecord {
   constexpr RamWord bump_time() const { return RamWord{base + 0x7E}; }
   constexpr RamByte zone_at() const { return RamByte{base + 0xB1}; }       // the zone's lateral / 16
   constexpr RamByte zone_width() const { return RamByte{base + 0xB2}; }
+  // What the race's sprites read and keep in the record.
+  constexpr RamWord lateral_step() const { return RamWord{base + 0x0C}; }  // the object walk's lateral step per row
+  constexpr RamWord nitro_timer() const { return RamWord{base + 0x31}; }
+  constexpr RamWord laps_done() const { return RamWord{base + 0x35}; }
+  constexpr RamByte picture() const { return RamByte{base + 0x3B}; }       // the car's picture state
+  constexpr RamWord target_car() const { return RamWord{base + 0x81}; }    // nearest car drawn ahead (negative: none)
+  constexpr RamWord target_slot() const { return RamWord{base + 0x83}; }   // its projected slot + 2
+  constexpr RamWord marker_x() const { return RamWord{base + 0x8B}; }      // the target marker, eased toward the car
+  constexpr RamWord marker_y() const { return RamWord{base + 0x8D}; }
+  constexpr RamWord target_scale() const { return RamWord{base + 0x93}; }
   // The car's own model: engine, gearbox, items and picture.
-  constexpr RamWord lateral_step() const { return RamWord{base + 0x0C}; }   // per row, for the object walk
   constexpr RamWord revs() const { return RamWord{base + 0x17}; }           // the speed's middle word
   constexpr RamWord speed_whole() const { return RamWord{base + 0x18}; }
   constexpr RamByte pitch_step() const { return RamByte{base + 0x1E}; }
   constexpr RamWord gear() const { return RamWord{base + 0x1F}; }
   constexpr RamWord gear_ratio() const { return RamWord{base + 0x2B}; }
-  constexpr RamWord nitro_timer() const { return RamWord{base + 0x31}; }
-  constexpr RamWord laps_done() const { return RamWord{base + 0x35}; }
   constexpr RamWord picture_word() const { return RamWord{base + 0x3A}; }  // high byte: the car's picture
-  constexpr RamByte picture() const { return RamByte{base + 0x3B}; }
   constexpr RamWord squeal() const { return RamWord{base + 0x46}; }
   constexpr RamWord zone_ping() const { return RamWord{base + 0x4C}; }
   constexpr RamByte item_count(uint32_t item) const { return RamByte{base + 0x4E + item}; }
@@ -162,17 +167,10 @@ struct PlayerRecord {
   constexpr RamWord spin_speed() const { return RamWord{base + 0x70}; }
   constexpr RamWord spin_floor() const { return RamWord{base + 0x72}; }
   constexpr RamByte charge() const { return RamByte{base + 0x80}; }        // item 2's
-  constexpr RamWord target() const { return RamWord{base + 0x81}; }        // table offset of the car ahead; negative: none
   constexpr RamWord loss_kept() const { return RamWord{base + 0x95}; }     // the gear's loss factor at the last change
   constexpr RamWord beep() const { return RamWord{base + 0x97}; }
   constexpr RamWord row_offset_kept() const { return RamWord{base + 0x9C}; }
   constexpr RamWord row_offset() const { return RamWord{base + 0x9E}; }    // the road's offset at the car's row
-  // What the race's sprites keep in the record.
-  constexpr RamWord target_car() const { return target(); }                 // the sprites' name for the target
-  constexpr RamWord target_slot() const { return RamWord{base + 0x83}; }   // its projected slot + 2
-  constexpr RamWord marker_x() const { return RamWord{base + 0x8B}; }      // the target marker, eased toward the car
-  constexpr RamWord marker_y() const { return RamWord{base + 0x8D}; }
-  constexpr RamWord target_scale() const { return RamWord{base + 0x93}; }
 };
 inline constexpr uint32_t k_player_record_bytes = 179;
 inline constexpr PlayerRecord player1{0x0200};

@@ -43,7 +43,7 @@ class PlayerCar : public CartridgeTest {
     track_ram::half_width_wide = 1000;
     game_mode = 0x0010;   // one player, who steers
     r.fuel() = 0x00200000;
-    r.target() = 0xFFFF;
+    r.target_car() = 0xFFFF;
     r.row() = 10;
     for (uint32_t m = 0; m < 80; m++) put_rom(om::k_message_priorities + 2 * m, {0, 0});
   }
@@ -439,7 +439,7 @@ TEST_F(PlayerCar, ItemTwoDrainsTheCarAheadForThirtyTwoRefreshes) {
   refreshes_last_frame = 1;
   r.item_count(2) = 1;
   r.charge() = 255;
-  r.target() = k_table_car;
+  r.target_car() = k_table_car;
   CarEntry ahead{k_car_table + k_table_car};
   ahead.speed_long() = 0x00400000;
   frame(k_action_6);
@@ -455,7 +455,7 @@ TEST_F(PlayerCar, ItemTwoDrainsTheCarAheadForThirtyTwoRefreshes) {
   // Player 2 ahead in a two-player race loses by its own engine and loss factor.
   game_mode = 0x0011;
   r.item_count(2) = 1;
-  r.target() = k_car_entry_bytes;
+  r.target_car() = k_car_entry_bytes;
   player2.speed_table() = 0x00020000;
   player2.loss_kept() = 16;
   player2.speed32() = 0x00100000;
@@ -667,7 +667,7 @@ TEST_F(PlayerCar, ThousandFramesOnTrackZero) {
   r.expanded_row() = uint16_t(-32);
   r.laps_done() = 0;
   r.fuel() = 0x00280000;
-  r.target() = 0xFFFF;
+  r.target_car() = 0xFFFF;
   r.flags() = k_started;
   track_ram::fork_end = track_ram::k_no_fork_end;
   track_ram::surface_base = 0x2007;

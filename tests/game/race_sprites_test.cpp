@@ -521,11 +521,62 @@ TEST_F(RaceSprites, PlayersCarPartsFlameBarAndMarker) {
   EXPECT_EQ(ram(k_car_block, 6), (Bytes{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(RaceSprites, SplitRaceSecondViewDrawsPlayer2IntoItsOwnTables) {
+  place_cars({{1, k_player_row}, {0, 103}});
+  player2.distance() = uint32_t(k_player_row) << 8;
+  player2.hit_state() = 1;
+  player2.target_car() = 0xFFFF;
+  fill_start = 40;
+  fill_start2 = 0;
+  mode1_view2_sprites();
+  auto entry = [](uint32_t k) { return Sprite{ram_rd8(k_view2_tables + 4 * k), ram_rd8(k_view2_tables + 4 * k + 1),
+                                              ram_rd16(k_view2_tables + 4 * k + 2)}; };
+  EXPECT_EQ(uint16_t(fill_start2), 16);
+  EXPECT_EQ(uint16_t(fill_start), 40);
+  EXPECT_EQ(entry(0).y, 142);
+  EXPECT_EQ(entry(2).tile, k_body_tile + k_priority + rm::k_body_attr);
+  EXPECT_EQ(entry(3).tile, car_tile(0));        // player 1's car, drawn as any other
+  EXPECT_EQ(player2.target_car(), 0);
+  EXPECT_EQ(ram_rd16(k_sprite_tables + 8 + 2), 0);   // the first view's table untouched
+  oam_high_load2();
+  for (uint32_t at = 16; at < 512; at += 4) ASSERT_EQ(ram_rd16(k_view2_tables + at), 0xE0E0) << at;
+  EXPECT_EQ(ram_rd16(k_sprite_tables + 16), 0);
+  // Its marker follows player 2's target.
+  player2.marker_x() = 50;
+  target_marker_track_view2();
+  EXPECT_NE(int16_t(player2.marker_x()), 50);
+}
+
+TEST_F(RaceSprites, VsObjectHandlers) {
+  object_kind(6, rm::k_draw_flat, -64);
+  ram_wr16(cr::rows_z + 4, 0x4000);
+  ram_wr16(cr::rows_sy + 4, 50);
+  struct Case { const char* name; uint16_t handler; int parts; };
+  const Case k_cases[] = {{"nothing", rm::k_draw_nothing, 0}, {"setup", rm::k_vs_draw_setup, 1}, {"four", rm::k_vs_draw_four, 4}};
+  for (const Case& c : k_cases) {
+    put_rom(rm::k_vs_object_handlers + 12, words({c.handler}));
+    coproc_list_open();
+    const int16_t window[7] = {128, 169, 0, 0, 256, 4, 220};
+    coproc_objects_begin(window);
+    write_offset = 0;
+    table_full = 512;
+    slot = 4;
+    object_row_x4 = 4 * 50;
+    row_object(50, 6, 2, 0);
+    EXPECT_EQ(vs_object_handler(12), 0u) << c.name;
+    EXPECT_EQ(int(uint16_t(write_offset) / 4), c.parts) << c.name;
+  }
+  put_rom(rm::k_vs_object_handlers + 12, words({rm::k_draw_flat}));
+  EXPECT_EXIT(vs_object_handler(12), testing::ExitedWithCode(1), "a VS object handler of no kind");
+  EXPECT_EXIT(vs_object_handler(0), testing::ExitedWithCode(1), "kind 0 \\(JSR");
+}
+
 // Game-memory files can hold anything: the walk ends, and writes only the sprite
 // tables, its own scratch and records.
 TEST_F(RaceSprites, AnyMemoryEndsAndWritesOnlyTheSpriteArea) {
   auto allowed = [](uint32_t i) {
-    return (i >= 0x0114 && i < 0x013E) || (i >= 0x0184 && i < 0x0188) || (i >= 0x0281 && i < 0x0295) ||
+    return (i >= 0x0114 && i < 0x013E) || (i >= 0x0184 && i < 0x018A) || (i >= 0x0281 && i < 0x0295) ||
+           (i >= 0x0334 && i < 0x0348) || (i >= 0x1F26 && i < 0x1F28) ||
            (i >= k_sprite_tables && i < k_sprite_area_end) || (i >= 0x1DF6 && i < 0x1E06) ||
            (i >= k_car_block && i < k_car_block + 6) || (i >= 0x1F24 && i < 0x1F26) || i == cr::rows_x ||
            i == cr::rows_x + 1 || i == cr::rows2_x || i == cr::rows2_x + 1 || i == cr::rows_y || i == cr::rows_y + 1 ||
@@ -544,6 +595,9 @@ TEST_F(RaceSprites, AnyMemoryEndsAndWritesOnlyTheSpriteArea) {
     object_sprites_stream();
     target_marker_track();
     oam_high_load();
+    mode1_view2_sprites();
+    target_marker_track_view2();
+    oam_high_load2();
     for (uint32_t i = 0; i < k_ram_size; i++)
       if (g_ram[i] != before[i]) { ASSERT_TRUE(allowed(i)) << "round " << round << " wrote $" << std::hex << i; }
   }

@@ -138,8 +138,9 @@ TEST_F(TrackLoad, LengthsTheTablesCannotHoldAreFatal) {
 }
 
 // Rows-table kinds cached last row first, each block once: kind 1 (row 448), 18 (410),
-// 20 (400), 19, 7 (300), 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60 (a block of 160
-// bytes), 10 and 6; the others' blocks are 672 bytes. A kind's key is twice the kind.
+// 20 (400), 19, 7 (300), 17, 16, 5, 15, 4, 14, 13, 12, 3, 11, 2, 60 (a block of 188
+// bytes), 10 and 6; the others' blocks are 772 bytes (pictures, then the part list). A
+// kind's key is twice the kind.
 TEST_F(TrackLoad, ObjectCacheFilledOncePerKey) {
   load_settings(0);
   track_setup_load();
@@ -147,7 +148,7 @@ TEST_F(TrackLoad, ObjectCacheFilledOncePerKey) {
   uint16_t at = 0xD2;
   for (uint16_t kind : k_order) {
     EXPECT_EQ(ram_rd16(k_cache + 2 * kind), at) << "kind " << kind;
-    at = uint16_t(at + (kind == 60 ? 160 : 672));
+    at = uint16_t(at + (kind == 60 ? 188 : 772));
   }
   int empty = 0;
   for (uint32_t key = 0; key < k_cache_bytes; key += 2) empty += ram_rd16(k_cache + key) == k_cache_empty;
@@ -160,14 +161,15 @@ TEST_F(TrackLoad, ObjectCacheFilledOncePerKey) {
 
 TEST_F(TrackLoad, GraphicsSetAndColourWords) {
   struct Case { uint16_t t, mode; uint8_t flag1; uint8_t first; };
-  // Set bytes start 0x10 x set: negative 0, positive 1, zero 2, VS 3.
+  // Past the car view tables the set bytes start 0x10 x set: negative 0, positive 1,
+  // zero 2, VS 3.
   const Case k_cases[] = {{0, 0, 0, 0x20}, {1, 0, 0, 0x10}, {2, 0, 0, 0x00}, {1, 0, 1, 0x00}, {0, 2, 0, 0x30}};
   for (const Case& c : k_cases) {
     game_mode = c.mode;
     table_flag1() = c.flag1;
     load_settings(c.t);
     track_setup_load();
-    EXPECT_EQ(ram_rd8(0x10000), c.first) << c.t;
+    EXPECT_EQ(ram_rd8(0x10038), c.first) << c.t;
     EXPECT_EQ(colour_above, rom_word((c.flag1 ? tm::k_track_colour_flag : tm::k_track_colour) + 2 * c.t)) << c.t;
   }
   // A colour word with bit 15 set is looked up by the row colours' third word (16).
@@ -283,7 +285,7 @@ TEST_F(TrackUploads, RoadTilesByLayout) {
 }
 
 // At the start with the car on row 12: the colour entry, then the two trees (kind 6,
-// cached at $7F:2E12) to VRAM slots $20 and $21, each recording its colour word.
+// cached at $7F:34D2) to VRAM slots $20 and $21, each recording its colour word.
 TEST_F(TrackUploads, ObjectsAlreadyPassed) {
   race_track = 0;
   track_settings_load();
@@ -291,7 +293,7 @@ TEST_F(TrackUploads, ObjectsAlreadyPassed) {
   asset_hooks_log(true);
   player1.row() = 12;
   track_objects_stream();
-  EXPECT_EQ(upload_lines(), "upload_at 400 7F2E12 200\nupload_at 420 7F2E12 200\n");
+  EXPECT_EQ(upload_lines(), "upload_at 400 7F34D2 200\nupload_at 420 7F34D2 200\n");
   EXPECT_EQ(stream_at, 15);
   EXPECT_EQ(object_colour, 0x20);
   EXPECT_EQ(ram_rd16(k_object_colours + 2 * 6), 0x42);

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   r.lateral() = 0;
   r.fuel() = objects_ram::k_fuel_full;
   r.laps_done() = 0;
-  r.target() = 0xFFFF;
+  r.target_car() = 0xFFFF;
   laps = 0xFFFF;
   game_mode = 0;
   unsigned shifts = 0;

@@ -409,7 +409,7 @@ void build_track(CartImage& cart) {
   const uint32_t sets[4] = {k_set_negative, k_set_positive, k_set_zero, k_set_vs};
   for (uint32_t s = 0; s < 4; s++) {
     Bytes set;
-    for (uint32_t i = 0; i < 210; i++) set.push_back(uint8_t((i / 16) * 17));
+    for (uint32_t i = 0; i < 210; i++) set.push_back(uint8_t(i >= 56 && i < 70 ? 0x10 * s + i - 56 : (i / 16) * 17));
     // Its head: the race sprites' car view words and the part lists they lead to.
     std::vector<uint8_t> views = race_sprites_car_views();
     std::copy(views.begin(), views.end(), set.begin());
