@@ -17,6 +17,7 @@
 #include "../cart_gen.h"
 #include "../cart_image.h"
 #include "game/objects_measured.h"
+#include "game/race_sprites_measured.h"
 #include "game/track_measured.h"
 #include "race_sprites_views.h"
 
@@ -80,8 +81,8 @@ uint16_t object_handler(uint8_t k) {
   }
 }
 // The race sprites' handler of a kind that draws nothing.
-constexpr uint32_t k_sprite_handlers = 0x8280CE;
-constexpr uint16_t k_sprite_nothing = 0xDA46;
+constexpr uint32_t k_sprite_handlers = race_sprites_measured::k_object_draw_handlers;
+constexpr uint16_t k_sprite_nothing = race_sprites_measured::k_draw_nothing;
 
 uint16_t length_of(uint32_t t) {
   if (t == 0) return k_track0_length;
