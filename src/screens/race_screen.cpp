@@ -240,32 +240,66 @@ const char* const k_layer_names[2] = {"BG1", "BG2"};
 
 [[noreturn]] void tile_never_sent(uint32_t tile) { race_fatal("a BG1/BG2 tile never sent in the race", tile); }
 
-// The layer's pixel at map pixel (column, row): the map entry from the road block's
-// rows or the track's slices, its tile (16x16 tiles: four, flipped as a whole).
-inline LayerPixel race_road_layer_pixel(int layer, uint32_t column, uint32_t row, bool large) {
+// A layer's pixels along a line (race_road_layer_pixel): n map columns from `column`, each a colour (0-15) and
+// its attributes (palette, priority, a track tile), taken a tile's row at a time.
+constexpr uint8_t k_attr_priority = 0x08;
+constexpr uint8_t k_attr_horizon = 0x10;
+constexpr int k_line_span = k_picture_width + 8;
+
+struct LayerRow {
+  uint8_t colour[k_line_span];
+  uint8_t attr[k_line_span];
+};
+
+void race_road_layer_pixel(int layer, uint32_t column, uint32_t row, bool large, int n, LayerRow* out) {
   uint32_t shift = large ? 4 : 3;
-  uint32_t mx = (column >> shift) & 63, my = (row >> shift) & 31;
-  uint32_t screen = mx >> 5, cx = mx & 31;
-  uint16_t entry = my < k_block_rows ? g_race.rows[layer][screen][my * 32 + cx]
-                                     : g_race.slices[2 * layer + screen][(my - k_block_rows) * 32 + cx];
-  uint32_t px = column & ((1u << shift) - 1), py = row & ((1u << shift) - 1);
-  if (entry & 0x4000) px = (1u << shift) - 1 - px;
-  if (entry & 0x8000) py = (1u << shift) - 1 - py;
-  uint32_t tile = entry & 0x3FF;
-  if (large) tile += (px >> 3) + 16 * (py >> 3);
-  tile &= 0x3FF;
-  const uint8_t* pixels;
-  uint8_t horizon = 0;
-  if (tile >= k_road_first_tile && tile < k_road_first_tile + s_tiles.road_count) {
-    pixels = s_tiles.road + 64 * (tile - k_road_first_tile);
-  } else if (tile >= k_track_first_tile && tile < k_track_first_tile + s_tiles.track_count) {
-    pixels = s_tiles.track + 64 * (tile - k_track_first_tile);
-    horizon = 1;
-  } else {
-    tile_never_sent(tile);
+  uint32_t mask = large ? 0x3FF : 0x1FF;
+  uint32_t size = 1u << shift;
+  uint32_t my = (row >> shift) & 31;
+  const uint16_t* rows[2];
+  for (uint32_t h = 0; h < 2; h++)
+    rows[h] = my < k_block_rows ? g_race.rows[layer][h] + my * 32 : g_race.slices[2 * layer + h] + (my - k_block_rows) * 32;
+  uint32_t py0 = row & (size - 1);
+  int x = 0;
+  while (x < n) {
+    uint32_t col = (column + uint32_t(x)) & mask;
+    uint32_t mx = (col >> shift) & 63;
+    uint16_t entry = rows[mx >> 5][mx & 31];
+    uint32_t px = col & (size - 1);
+    uint32_t py = (entry & 0x8000) ? size - 1 - py0 : py0;
+    bool hflip = entry & 0x4000;
+    uint32_t fx = hflip ? size - 1 - px : px;
+    uint32_t tile = entry & 0x3FF;
+    if (large) tile += (fx >> 3) + 16 * (py >> 3);
+    tile &= 0x3FF;
+    const uint8_t* pixels;
+    uint8_t attr = uint8_t(((entry >> 10) & 7) | ((entry >> 13) & 1) << 3);
+    if (tile >= k_road_first_tile && tile < k_road_first_tile + s_tiles.road_count) {
+      pixels = s_tiles.road + 64 * (tile - k_road_first_tile);
+    } else if (tile >= k_track_first_tile && tile < k_track_first_tile + s_tiles.track_count) {
+      pixels = s_tiles.track + 64 * (tile - k_track_first_tile);
+      attr |= k_attr_horizon;
+    } else {
+      tile_never_sent(tile);
+    }
+    const uint8_t* line = pixels + (py & 7) * 8;
+    // The pixels left in this 8-pixel tile, in screen order.
+    int span = int(8 - (px & 7));
+    if (span > n - x) span = n - x;
+    for (int i = 0; i < span; i++) {
+      uint32_t t = (px & 7) + uint32_t(i);
+      out->colour[x + i] = line[hflip ? 7 - t : t];
+      out->attr[x + i] = attr;
+    }
+    x += span;
   }
-  return LayerPixel{pixels[(py & 7) * 8 + (px & 7)], uint8_t((entry >> 10) & 7), uint8_t((entry >> 13) & 1), horizon};
 }
+
+// A line's colours by palette and colour: 0 where the pair is not one the road may use
+// (the slow path then names it).
+struct ColourLut {
+  uint32_t c[8][16];
+};
 
 // ---- colours ----
 
@@ -377,24 +411,35 @@ void hud_tiles_prepare() {
   }
 }
 
-// One HUD pixel: its colour number within the layer's 32 (0 see-through), or -1 for a
-// cell of the left-over tile while it is unknown.
-inline int hud_pixel(int x, int y, uint16_t* word) {
-  uint16_t w = g_race.hud_map[(y >> 3) * 32 + (x >> 3)];
-  *word = w;
-  uint32_t tile = w & 0x3FF;
-  const uint8_t* px = s_hud.tile[tile];
-  if (!px) {
-    if (tile == k_hud_left_over_tile) return -1;
-    race_fatal("a HUD tile never sent in the race", tile);
+// One line of the HUD: each pixel's colour number within the layer's 32 (0 see-through),
+// or -1 in a cell of the left-over tile while it is unknown.
+struct HudLine {
+  int8_t colour[k_width];
+};
+
+void hud_line(int y, HudLine* out) {
+  const uint16_t* cells = g_race.hud_map + (y >> 3) * 32;
+  for (int cell = 0; cell < 32; cell++) {
+    uint16_t w = cells[cell];
+    int8_t* o = out->colour + 8 * cell;
+    uint32_t tile = w & 0x3FF;
+    const uint8_t* px = s_hud.tile[tile];
+    if (!px) {
+      if (tile != k_hud_left_over_tile) race_fatal("a HUD tile never sent in the race", tile);
+      std::memset(o, -1, 8);
+      continue;
+    }
+    int ty = (w & 0x8000) ? 7 - (y & 7) : (y & 7);
+    const uint8_t* line = px + ty * 8;
+    int8_t base = int8_t(4 * ((w >> 10) & 7));
+    bool any = false;
+    for (int i = 0; i < 8; i++) {
+      uint8_t c = line[(w & 0x4000) ? 7 - i : i];
+      o[i] = c ? int8_t(base + c) : 0;
+      any |= c != 0;
+    }
+    if (any && !(w & 0x2000)) race_fatal("a HUD tile of priority 0", w);
   }
-  int tx = x & 7, ty = y & 7;
-  if (w & 0x4000) tx = 7 - tx;
-  if (w & 0x8000) ty = 7 - ty;
-  uint8_t c = px[ty * 8 + tx];
-  if (!c) return 0;
-  if (!(w & 0x2000)) race_fatal("a HUD tile of priority 0", w);
-  return int(4 * ((w >> 10) & 7) + c);
 }
 
 uint32_t hud_colour(int n) {
@@ -455,30 +500,48 @@ void line_colours(const ViewLines& v, int band, LineColours* lc) {
   lc->band[1] = band >= 0 ? v.bands.colours[1][band] : nullptr;
 }
 
-// The two layers at one pixel mixed: BG1 in front unless only BG2 has its priority bit;
-// the front pixel's priority, or -1 for the backdrop.
-inline uint32_t road_mix(const RaceHdRow& row, uint32_t x, const LineColours& lc, uint32_t backdrop, int* priority) {
-  LayerPixel p[2];
-  for (int l = 0; l < 2; l++) {
-    uint32_t mask = row.large[l] ? 0x3FF : 0x1FF;
-    uint32_t rmask = row.large[l] ? 0x1FF : 0xFF;
-    p[l] = race_road_layer_pixel(l, (row.column[l] + x) & mask, row.row[l] & rmask, row.large[l]);
-    if (!p[l].colour && !p[l].horizon) race_fatal("a see-through pixel on a road row: not measured", x);
+void colour_lut(const LineColours& lc, ColourLut* lut) {
+  std::memset(lut, 0, sizeof *lut);
+  for (int which = 0; which < 2; which++) {
+    if (lc.band[which]) {
+      for (int c = 1; c <= 4; c++) lut->c[2 + which][c] = lc.band[which][c - 1];
+    } else {
+      lut->c[2 + which][1] = lc.above;
+    }
   }
-  int front = -1;
-  if (p[0].colour && (p[0].priority || !p[1].priority || !p[1].colour)) front = 0;
-  else if (p[1].colour) front = 1;
-  if (front < 0) {
+  for (uint32_t c = 1; c <= lc.horizon_sent; c++) lut->c[7][c] = lc.horizon[c];
+}
+
+// The two layers at one pixel mixed: BG1 in front unless only BG2 has its priority bit.
+// The front pixel's priority goes out, -1 for the backdrop.
+inline uint32_t mix_pixel(const LayerRow* l1, const LayerRow* l2, int i1, int i2, const ColourLut& lut,
+                          const LineColours& lc, uint32_t backdrop, int* priority) {
+  uint8_t c1 = l1->colour[i1], c2 = l2->colour[i2];
+  uint8_t a1 = l1->attr[i1], a2 = l2->attr[i2];
+  if ((!c1 && !(a1 & k_attr_horizon)) || (!c2 && !(a2 & k_attr_horizon)))
+    race_fatal("a see-through pixel on a road row: not measured", uint32_t(i1));
+  int front;
+  if (c1 && ((a1 & k_attr_priority) || !(a2 & k_attr_priority) || !c2)) front = 0;
+  else if (c2) front = 1;
+  else {
     *priority = -1;
     return backdrop;
   }
-  *priority = p[front].priority;
-  return race_bg_colour(front, p[front], lc);
+  uint8_t c = front ? c2 : c1, a = front ? a2 : a1;
+  *priority = (a & k_attr_priority) ? 1 : 0;
+  uint32_t colour = lut.c[a & 7][c];
+  if (!colour || ((a & k_attr_horizon) && (a & 7) != 7))
+    return race_bg_colour(front, LayerPixel{c, uint8_t(a & 7), uint8_t(*priority), uint8_t((a & k_attr_horizon) != 0)}, lc);
+  return colour;
 }
 
 void race_view_draw(uint32_t* picture) {
   static ViewLines v;
   static ObjLine objs;
+  static LayerRow layers[2];
+  static HudLine hud;
+  static ColourLut lut;
+  static uint32_t hud_lut[32], obj_lut[256];
   race_bands_read(&v.bands);
   int first_band = v.bands.count ? v.bands.line[0] : k_end_road_line;
   v.addresses = table_addresses();
@@ -490,6 +553,18 @@ void race_view_draw(uint32_t* picture) {
   lc.horizon_sent = g_race.race_colour_count < 15 ? g_race.race_colour_count : 15;
   for (uint32_t c = 1; c <= lc.horizon_sent; c++) lc.horizon[c] = convert_color(g_race.race_colours[c - 1]);
   hud_tiles_prepare();
+  // The HUD's and the sprites' colours once a picture; 0 where the colour was not sent,
+  // which the slow path names.
+  for (int n = 0; n < 32; n++) {
+    uint32_t tag = palette_source_of(uint32_t(n));
+    hud_lut[n] = tag == 1 || tag == 11 || tag == 12 ? convert_color(palette_get(uint32_t(n))) : 0;
+  }
+  for (uint32_t n = 128; n < 256; n++) {
+    bool car = n >= k_car_colours_first;
+    bool sent = car ? g_race.car_colours_sent != 0
+                    : n >= k_race_colours_first && n - k_race_colours_first < g_race.race_colour_count;
+    obj_lut[n] = !sent ? 0 : convert_color(car ? g_race.car_colours[n - k_car_colours_first] : g_race.race_colours[n - k_race_colours_first]);
+  }
 
   int band = -1;
   for (int y = 0; y < k_race_lines; y++) {
@@ -503,11 +578,11 @@ void race_view_draw(uint32_t* picture) {
     bool road_line = y >= k_first_road_line && y < k_end_road_line;
     if (!road_line) {
       // The HUD's frame: opaque, of priority 1.
+      hud_line(y, &hud);
       for (int x = 0; x < k_width; x++) {
-        uint16_t w;
-        int c = hud_pixel(x, y, &w);
+        int c = hud.colour[x];
         if (c <= 0) race_fatal("the HUD's frame not opaque on rows 0-3 or 220-223 at y*256+x", uint32_t(y * 256 + x));
-        out[x] = hud_colour(c);
+        out[x] = hud_lut[c] ? hud_lut[c] : hud_colour(c);
         drawn[x] = 1;
       }
       continue;
@@ -523,10 +598,12 @@ void race_view_draw(uint32_t* picture) {
     }
     line_windows(y, &row);
     line_colours(v, band, &lc);
+    colour_lut(lc, &lut);
     race_obj_line(y, &objs);
+    for (int l = 0; l < 2; l++) race_road_layer_pixel(l, row.column[l], row.row[l], row.large[l], k_width, &layers[l]);
+    hud_line(y, &hud);
     for (int x = 0; x < k_width; x++) {
-      uint16_t w;
-      int c = hud_pixel(x, y, &w);
+      int c = hud.colour[x];
       if (c < 0) {
         out[x] = 0xFF000000u;
         drawn[x] = 0;
@@ -534,17 +611,17 @@ void race_view_draw(uint32_t* picture) {
       }
       drawn[x] = 1;
       if (c > 0) {
-        out[x] = hud_colour(c);
+        out[x] = hud_lut[c] ? hud_lut[c] : hud_colour(c);
         continue;
       }
       int priority;
-      uint32_t colour = road_mix(row, uint32_t(x), lc, v.backdrop, &priority);
+      uint32_t colour = mix_pixel(&layers[0], &layers[1], x, x, lut, lc, v.backdrop, &priority);
       uint8_t obj = objs.colour[x];
       if (obj) {
         uint8_t op = objs.priority[x];
         bool covers = op == 3 || (op == 2 && priority <= 0) || priority < 0;
         if (covers) {
-          out[x] = race_obj_colour(obj);
+          out[x] = obj_lut[obj] ? obj_lut[obj] : race_obj_colour(obj);
           continue;
         }
       }
@@ -648,6 +725,8 @@ void race_screen_draw(uint32_t* picture) {
 int race_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   if (k < 2 || !s_marks.valid) return 0;
   static ViewLines v;
+  static LayerRow layers[2];
+  static ColourLut lut;
   race_bands_read(&v.bands);
   LineColours& lc = v.colours;
   lc.above = convert_color(race_screen_ram::colour_above);
@@ -655,6 +734,7 @@ int race_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
   for (uint32_t c = 1; c <= lc.horizon_sent; c++) lc.horizon[c] = convert_color(g_race.race_colours[c - 1]);
   uint32_t backdrop = convert_color(palette_get(0));
   uint32_t factor = screen_brightness_factor(s_marks.brightness);
+  uint32_t scaled_backdrop = screen_brightness_scale(backdrop, factor);
   const int width = k_width * k;
   for (int R = 0; R < k_race_lines * k; R++) {
     int r = R / k, e = R % k;
@@ -680,26 +760,45 @@ int race_screen_draw_hd(const uint32_t* picture, uint32_t* hd, int k) {
       column[l] = int64_t(row.column[l]) * k + int64_t(e) * dc + int64_t(period) * k * 4;
       rows[l] = int64_t(row.row[l]) * k + int64_t(e) * dr;
     }
-    for (int X = 0; X < width; X++) {
-      int x = X / k;
-      if (!s_marks.road[r * k_width + x]) {
-        out[X] = plain[x];
-        continue;
+    // Each layer's source pixels under this row: from the first column any HD pixel
+    // samples, one more than the line's width.
+    for (int l = 0; l < 2; l++) {
+      int64_t src = column[l] / k;
+      uint32_t mask = row.large[l] ? 0x3FF : 0x1FF;
+      uint32_t rmask = row.large[l] ? 0x1FF : 0xFF;
+      race_road_layer_pixel(l, uint32_t(src) & mask, uint32_t(rows[l] / k) & rmask, row.large[l], k_width + 1, &layers[l]);
+    }
+    colour_lut(lc, &lut);
+    if (factor < 65536)
+      for (auto& palette : lut.c)
+        for (uint32_t& c : palette)
+          if (c) c = screen_brightness_scale(c, factor);
+    const uint8_t* marks = s_marks.road + r * k_width;
+    // Source pixel and step within it, for the mark and each layer, followed along the row.
+    // The mixed colour is taken again only where a layer's source pixel changes.
+    int i[2] = {0, 0}, step[2] = {int(column[0] % k), int(column[1] % k)};
+    int last[2] = {-1, -1};
+    uint32_t colour = 0;
+    for (int x = 0, X = 0; x < k_width; x++) {
+      bool road = marks[x] != 0;
+      for (int sub = 0; sub < k; sub++, X++) {
+        if (!road) {
+          out[X] = plain[x];
+        } else {
+          if (i[0] != last[0] || i[1] != last[1]) {
+            int priority;
+            colour = mix_pixel(&layers[0], &layers[1], i[0], i[1], lut, lc, scaled_backdrop, &priority);
+            last[0] = i[0];
+            last[1] = i[1];
+          }
+          out[X] = colour;
+        }
+        for (int l = 0; l < 2; l++)
+          if (++step[l] == k) {
+            step[l] = 0;
+            i[l]++;
+          }
       }
-      LayerPixel p[2];
-      for (int l = 0; l < 2; l++) {
-        uint32_t mask = row.large[l] ? 0x3FF : 0x1FF;
-        uint32_t rmask = row.large[l] ? 0x1FF : 0xFF;
-        uint32_t col = uint32_t((column[l] + X) / k) & mask;
-        uint32_t rw = uint32_t(rows[l] / k) & rmask;
-        p[l] = race_road_layer_pixel(l, col, rw, row.large[l]);
-        if (!p[l].colour && !p[l].horizon) race_fatal("a see-through pixel on a road row: not measured", uint32_t(x));
-      }
-      int front = -1;
-      if (p[0].colour && (p[0].priority || !p[1].priority || !p[1].colour)) front = 0;
-      else if (p[1].colour) front = 1;
-      uint32_t colour = front < 0 ? backdrop : race_bg_colour(front, p[front], lc);
-      out[X] = screen_brightness_scale(colour, factor);
     }
   }
   return 1;

@@ -3,9 +3,8 @@
 // HUD's font, map, runs, strips and markers, and what the refresh work sends each
 // refresh (the sprite table, colours, the progress strip and the object drawings).
 //
-// The race load sends the track's slices first: the first slice (or the road's tiles)
-// of a load begins a new capture, and a piece that arrives a second time begins the
-// next load's.
+// The race load sends the track's slices first: the first slice of a load begins a new
+// capture (the next load's when the open one has its slices already).
 #include <cstdio>
 #include <cstring>
 
@@ -194,8 +193,9 @@ int race_capture_upload_at(uint32_t vram, uint32_t source, uint32_t bytes) {
     track_slice(n, source, bytes);
     return 1;
   }
-  if (vram == k_road_tiles_vram && in_7f(source, bytes)) begin_if_new((g_race.parts & k_race_part_road_tiles) != 0);
-  if (!one_view()) return 0;
+  // Once loaded, the capture follows the race only while its refresh routine runs: a
+  // screen after it that left VRAM as it was sends its own pieces to the same places.
+  if (!one_view() || (assets_race_loaded() && race_vec() != 1)) return 0;
   if (n >= 0) race_fatal("the track's map rows not sent as measured: $7F upload of size", bytes);
   if (vram == k_road_tiles_vram) {
     road_tiles(source, bytes);

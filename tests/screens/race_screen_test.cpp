@@ -94,10 +94,13 @@ class RaceCapture : public CartridgeTest {
     video_write_vram_word(0x7E0F, uint16_t(0x2000 | k_hud_left_over_tile));
   }
 
-  // What the refresh work sends every refresh, and the race's jump installed.
-  static void refresh_notes() {
+  static void in_race() {
     shared_ram::nmi_opcode = shared_ram::k_long_jump;
     shared_ram::nmi_target = k_race_nmi;
+  }
+  // What the refresh work sends every refresh, and the race's jump installed.
+  static void refresh_notes() {
+    in_race();
     for (uint32_t s = 0; s < 128; s++) ram_wr8(k_oam + 4 * s + 1, 240);
     for (uint32_t i = 0; i < 127; i++) ram_wr16(k_colour_rows + 2 * i, cart_colour(i));
     video_upload_oam(0, 0x7E0000 | k_oam, k_oam_bytes);
@@ -136,6 +139,9 @@ TEST_F(RaceCapture, LoadNotesFillTheCapture) {
     EXPECT_EQ(r.hud_map[0x20F], uint16_t(0x2000 | k_hud_left_over_tile));
     EXPECT_EQ(r.hud_tile_known[k_hud_strip_vram[1] / 8 - k_hud_tile_base / 8 - k_hud_image_first], 1);
   }
+  // Loaded, with no race routine installed: another screen's upload to the road's
+  // places is not the race's.
+  EXPECT_EQ(video_upload_vram(k_road_tiles_vram, 0x7F0000, 0x200), 0);
   refresh_notes();
   EXPECT_TRUE(assets_race()->oam_sent);
   EXPECT_EQ(assets_race()->race_colour_count, 127u);
@@ -167,13 +173,16 @@ TEST_F(RaceCapture, PiecesNotAsMeasured) {
       {"BG2's rows not rewritten",
        [] {
          load(0);
+         in_race();
          decompress(k_dp, 0x98, 0x9FEB, 0x7F, 0, nullptr);
          video_upload_vram(k_bg2_screens[0], 0x7F1000, k_half_bytes);
        },
        "race: BG2's road map rows differ from BG1's rewritten at $7F (0x1001)"},
       {"road tiles changed",
        [] {
-         load(0);
+         shared_ram::race_track = 0;
+         track_tiles_load(k_dp);
+         decompress(k_dp, 0x98, 0x9FEB, 0x7F, 0, nullptr);
          ram_wr8(0x10010, uint8_t(ram_rd8(0x10010) ^ 1));
          video_upload_vram(k_road_tiles_vram, 0x7F0000, 0x1000);
        },
@@ -181,12 +190,14 @@ TEST_F(RaceCapture, PiecesNotAsMeasured) {
       {"HUD font short",
        [] {
          load(0);
+         in_race();
          video_upload_vram(k_hud_font_vram, 0x7F0000, 2400);
        },
        "race: the HUD font $8F:85F5 not sent as unpacked: size (0x960)"},
       {"HUD map changed",
        [] {
          load(0);
+         in_race();
          decompress(k_dp, 0x87, 0x8B3D, 0x7F, 0, nullptr);
          ram_wr16(0x10000 + 2 * 100, 0x2000 | 400);
          video_upload_vram(k_hud_map_vram, 0x7F0000, k_hud_map_bytes);
