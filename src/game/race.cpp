@@ -153,6 +153,11 @@ void race_state_reset() {
   clock_hundredths = 0;
   clock_seconds = 0;
   clock_minutes = 0;
+  hud_ram::track_select_number = k_track_select_off;
+  // The start lights' column and the corner's two rows, drawn by the HUD: blank cells
+  // until the race puts something there.
+  for (uint32_t i = 0; i < k_start_lights; i++) ram_wr16(hud_ram::k_column_words + 2 * i, race_hud_measured::k_hud_blank);
+  for (uint32_t i = 0; i < k_corner_words; i++) ram_wr16(hud_ram::k_corner_words + 2 * i, race_hud_measured::k_hud_blank);
   for (uint32_t n = 0; n <= k_frame_lengths_most; n++) ram_wr16(k_frame_lengths + 2 * n, 0);
   text_ram::message_shown = 0;
   text_ram::message_asked = 0;
@@ -656,7 +661,7 @@ unsigned race_pause() {
   work_flags = uint16_t(work_flags | k_race_paused);
   music_fade = k_sound_pause;
   if (cheat_bits & k_cheat_track_select)
-    hud_ram::track_select_number = int16_t(hud_ram::track_select_number) < 0 ? race_track : uint16_t(0x8000);
+    hud_ram::track_select_number = int16_t(hud_ram::track_select_number) < 0 ? race_track : k_track_select_off;
   for (uint32_t frame = 0;; frame++) {
     if (frame % k_pause_blink == 0) {
       text_ram::band_message = k_pause_lines[(frame / k_pause_blink) % 2];
@@ -689,5 +694,5 @@ void race_debug_select() {
   // The track chosen in the pause, else the next one, round to the first after the last.
   uint16_t chosen = hud_ram::track_select_number;
   race_track = int16_t(chosen) >= 0 && chosen < k_tracks ? chosen : uint16_t((race_track + 1) % k_tracks);
-  hud_ram::track_select_number = 0x8000;
+  hud_ram::track_select_number = k_track_select_off;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/hud_ram.h"
+#include "game/race_hud_measured.h"
 #include "game/objects_ram.h"
 #include "game/player_ram.h"
 #include "game/race_frame_ram.h"
@@ -28,7 +29,7 @@ inline constexpr uint16_t k_countdown_start = 280;
 inline constexpr uint16_t k_countdown_steps[3] = {210, 140, 70};   // messages 2, 3 and 4
 
 // ---- places ----
-inline constexpr RamWord place1_shown{0x1ED2};       // player 1's place last shown (1 leads)
+inline constexpr RamWord place1_shown{hud_ram::player1_place.index};   // player 1's place last shown (1 leads)
 inline constexpr RamWord place2_shown{0x1ED4};
 // This frame's places: the race's own use of the screen scratch at $0142/$0144.
 inline constexpr RamWord place1_now{0x0142};
@@ -135,6 +136,11 @@ inline constexpr uint16_t k_car_sync_player_selector = 2;   // the player's entr
 inline constexpr int32_t k_grid_reach = 64;           // a car this near its grid place is on it
 inline constexpr int32_t k_roll_speed = 0x0100;       // the roll to the grid: a row a refresh
 inline constexpr uint16_t k_tracks = 55;              // the track select's tracks
+// $1E94 while no track is being chosen: negative, and as the raw HUD word the first run
+// writes, the HUD's blank cell.
+inline constexpr uint32_t k_start_lights = 5;         // the light column's words at $006C
+inline constexpr uint32_t k_corner_words = 4;         // the corner's words at $00A4
+inline constexpr uint16_t k_track_select_off = 0x8000 | race_hud_measured::k_hud_blank;
 
 // Bounds of the race's waits on the refresh work: far beyond any real wait.
 inline constexpr uint32_t k_frame_wait_most = 600;

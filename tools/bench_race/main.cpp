@@ -126,9 +126,9 @@ void prepare_frame() {
   for (uint32_t layer = 0; layer < 2; layer++)
     for (uint32_t i = 0; i < 4 * 64; i++) ram_wr16(k_band_colours[layer] + 2 * i, uint16_t(0x0421 * (i % 31) + layer));
   track_ram::colour_above = 0x7C1F;
-  for (uint32_t i = 0; i < 13; i++) ram_wr8(0x4CCC + i, rom_byte(k_window_header + i));
+  for (uint32_t i = 0; i < 13; i++) ram_wr8(0x4CCC + i, rom_byte(race_view_measured::k_window_header + i));
   ram_wr16(0x4CD0, k_window_tables[0]);
-  ram_wr16(0x4CD3, uint16_t(k_window_tables[0] + k_window_second));
+  ram_wr16(0x4CD3, uint16_t(k_window_tables[0] + race_view_measured::k_window_second));
   for (uint32_t i = 0; i < 216; i++) {
     uint8_t left = uint8_t(100 - i / 3), right = uint8_t(150 + i / 3);
     const uint8_t w[4] = {left, right, left, right};
