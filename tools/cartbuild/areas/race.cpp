@@ -14,7 +14,7 @@ namespace {
 using namespace race_measured;
 
 constexpr uint16_t k_cruise_base = 0x0180;   // rows x 256 a refresh, before the cuts
-constexpr uint16_t k_accel_base = 0x0040;
+constexpr uint16_t k_accel_base = 0xC000;   // a 16-bit fraction of a speed unit a refresh
 
 void build_race(CartImage& cart) {
   std::vector<uint8_t> screen(68, 0);
@@ -27,7 +27,7 @@ void build_race(CartImage& cart) {
 
   for (uint32_t car = 0; car < 20; car++) {
     cart_place_word(cart, k_cruise + 2 * car, uint16_t(k_cruise_base + 8 * car));
-    cart_place_word(cart, k_accel + 2 * car, uint16_t(k_accel_base + car));
+    cart_place_word(cart, k_accel + 2 * car, uint16_t(k_accel_base + 256 * car));
   }
   // The three cut tables by difficulty, the third's last word sharing its high byte with
   // the second's first word: that byte is the second's, so the third's last cut is small.
