@@ -215,7 +215,7 @@ void row_offset_set(PlayerRecord r) {
 void losses(PlayerRecord r) {
   uint16_t n = refreshes();
   bool moving = int16_t(r.speed_word()) > 15;
-  int32_t l = int16_t(frame_loss);
+  int64_t l = int16_t(frame_loss);
   if (moving) l += int16_t(r.camera_height()) * n;
   bool switches = !negative(race_switches);
   if (switches) {
@@ -238,7 +238,7 @@ void losses(PlayerRecord r) {
   r.speed32() = uint32_t(std::clamp<int64_t>(speed, 0, 0xFFFFFFFF));
 }
 
-int16_t angle_step(int32_t b, int32_t d) { return s16((b * d) >> 16); }
+int16_t angle_step(int64_t b, int64_t d) { return s16((b * d) >> 16); }
 
 // ---- steps 13 to 15 ----
 void steering(PlayerRecord r) {
@@ -268,7 +268,7 @@ void slide_step(PlayerRecord r) {
   int16_t slide = int16_t(r.slide());
   if (slide == 0) return;
   uint16_t n = refreshes();
-  r.lateral() = uint32_t(r.lateral()) + uint32_t(int32_t(slide) * 256 * n);
+  r.lateral() = uint32_t(r.lateral()) + uint32_t(int64_t(slide) * 256 * n);
   int32_t toward = 160 * n;
   r.slide() = uint16_t(slide > 0 ? std::max<int32_t>(slide - toward, 0) : std::min<int32_t>(slide + toward, 0));
 }

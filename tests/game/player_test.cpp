@@ -637,7 +637,7 @@ TEST_F(PlayerCar, RandomMemoriesEndTheirFrames) {
     for (uint32_t i = k_car_table; i < k_car_table + 20 * k_car_entry_bytes; i++) g_ram[i] = uint8_t(rng());
     track_ram::track_length = uint16_t(1 + rng() % 1000);
     countdown = uint16_t(m == 0 || rng() % 2 ? 0 : rng() % 0x7FFF);   // the first: n = $FFFF racing
-    refreshes_last_frame = uint16_t(m == 0 ? 0xFFFF : rng() % 8);
+    refreshes_last_frame = uint16_t(m == 0 ? 0xFFFF : m % 10 == 0 ? rng() : rng() % 8);
     player_frame_setup();
     player_car_frame(r.base);
     car_track_step(r.base);
