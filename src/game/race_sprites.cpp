@@ -445,6 +445,12 @@ void object_sprites_stream_at(int16_t y0, int16_t bottom) { walk(k_view1, y0, bo
 // The split race's lower view: player 2's road, drawn into the second pair of tables.
 void mode1_view2_sprites() { walk(k_view2, 169, 220); }
 
+void vs_sprites(uint32_t) { platform_unported("vs_sprites"); }
+void vs_sprites_view0() { platform_unported("vs_sprites_view0"); }
+void vs_sprites_view1() { platform_unported("vs_sprites_view1"); }
+void vs_sprites_view2() { platform_unported("vs_sprites_view2"); }
+void vs_sprites_view3() { platform_unported("vs_sprites_view3"); }
+
 void object_sprites_stream() { object_sprites_stream_at(169, 220); }
 
 void mode1_view1_sprites() { object_sprites_stream_at(57, 108); }

@@ -13,6 +13,13 @@ void object_sprites_stream_at(int16_t y0, int16_t bottom);
 void object_sprites_stream();
 void mode1_view1_sprites();
 void mode1_view2_sprites();
+// The VS race's walks, one a view (not converted yet: they stop the run naming
+// themselves; their view records' layout is still to be measured).
+void vs_sprites(uint32_t view_record);
+void vs_sprites_view0();
+void vs_sprites_view1();
+void vs_sprites_view2();
+void vs_sprites_view3();
 
 // ---- cars ----
 // The player's car frame: slot is the projected slot + 2, car the table offset,
