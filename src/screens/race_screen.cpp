@@ -42,7 +42,6 @@ constexpr uint32_t k_list_limit = 0x1FEB;  // the lists lie below it in low game
 constexpr uint32_t k_bank_83 = 0x830000;
 constexpr uint32_t k_low_memory = 0x2000;
 constexpr int k_count_max = 127;
-constexpr uint16_t k_colour_above_index = 0x21;
 constexpr uint8_t k_window_select = 0xC2, k_window_mask = 0xB0, k_colour_maths = 0xA1;
 
 // What the refresh interrupt's race routine did last, for the race generation it saw.

@@ -1,6 +1,6 @@
 // The race picture's per-line tables in bank $83: the sky's scroll values (its first 127
 // lines, then the rest), the ground's below the horizon band, the lifted bottom's one
-// value; and the window table's header the race load copies. The rows each line shows
+// value. The rows each line shows
 // follow the measured kinds: the sky and the ground show the road block's sky rows
 // (below 64), and a lifted bottom the road block's rows from the line down.
 #include "../cart_gen.h"
@@ -31,12 +31,6 @@ void build_race_view(CartImage& cart) {
   cart_place(cart, k_ground_table, ground);
   // The lifted bottom: no offsets, so each line shows the road block's row below it.
   cart_place(cart, k_lifted_value, {0, 0, 0, 0});
-  // The window table's header: its two runs' words are the refresh work's to write.
-  const uint16_t w = k_window_tables[0];
-  const uint16_t w2 = uint16_t(w + k_window_second);
-  cart_place(cart, k_window_header,
-             {k_window_header_bytes[0], k_window_header_bytes[1], k_window_header_bytes[2], k_window_header_bytes[3],
-              uint8_t(w), uint8_t(w >> 8), k_window_run, uint8_t(w2), uint8_t(w2 >> 8), 0, 0, 0, 0});
 }
 
 }  // namespace
