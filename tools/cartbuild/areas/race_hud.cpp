@@ -17,6 +17,8 @@ namespace {
 using namespace race_hud_measured;
 
 constexpr uint16_t k_figure = k_hud_priority | 345;   // + d: the font's figure d
+constexpr uint32_t k_window_header = 0x858AAE;      // 13 bytes, copied to $7E:4CCC
+constexpr uint16_t k_window_table = 0x2E2C;         // the first window table
 constexpr uint32_t k_sprite_colours = 0x85A118;     // 30 bytes a palette
 constexpr int k_sprite_palettes = 4;
 constexpr uint8_t k_tree_kind = 6;                  // a kind every track's rows hold
@@ -54,7 +56,12 @@ void build_race_hud(CartImage& cart) {
     cart_place_word(cart, k_gauge_alt_lower + 2u * s, shape(30 + s));
   }
 
-  // The window header at $85:8AAE is the race view area's.
+  // 04 B7 8A EC, W, EC, W + 432, 00: the window channel's header, its two sources
+  // rewritten by the refresh work with the frame's table.
+  std::vector<uint8_t> header = {0x04, 0xB7, 0x8A, 0xEC, uint8_t(k_window_table), uint8_t(k_window_table >> 8), 0xEC,
+                                 uint8_t((k_window_table + 432) & 0xFF), uint8_t((k_window_table + 432) >> 8), 0x00,
+                                 0x00, 0x00, 0x00};
+  cart_place(cart, k_window_header, header);
 
   std::vector<uint8_t> colours;
   for (int p = 0; p < k_sprite_palettes; p++)
