@@ -23,7 +23,6 @@
 #include "game/text_ram.h"
 #include "game/track.h"
 #include "host/state_section.h"
-#include "video/race_view_measured.h"
 
 using namespace race_ram;
 using namespace race_measured;
@@ -121,7 +120,7 @@ void race_load() {
   track_tiles_load(k_dp);
   race_state_reset();
   car_entry(1).flags() = uint8_t(car_entry(1).flags() & ~(k_car_player | k_car_fork_passed));
-  uint32_t header = zorvek_rom(race_view_measured::k_window_header);
+  uint32_t header = zorvek_rom(k_window_header);
   for (uint32_t i = 0; i < k_window_header_copied; i++) ram_wr8(race_frame_ram::k_window_header + i, rom_byte(header + i));
   track_segments_load(k_dp);
   uint32_t cars = int16_t(track_ram::track_setting) < 0 ? k_car_set_negative

@@ -34,6 +34,7 @@ inline constexpr uint32_t k_map_dots = 0x99B3D5;
 inline constexpr uint16_t k_map_dots_vram = 0x0EE0;
 inline constexpr uint32_t k_race_colours = 0x8D8B70;
 inline constexpr uint16_t k_race_colours_bytes = 64;
-inline constexpr uint32_t k_window_header_copied = 13;      // bytes of the window header the load copies
+inline constexpr uint32_t k_window_header = 0x858AAE;       // the window channel's header, copied to $7E:4CCC
+inline constexpr uint32_t k_window_header_copied = 13;
 
 }  // namespace race_measured
