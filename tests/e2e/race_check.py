@@ -10,6 +10,8 @@ trace2, trace3: from cleared memory (track 0, the steering aid drives) the race 
 wait: on a race-step image (the race's refresh work installed, a frame handed over),
   the wait lasts until the refresh work takes the frame.
 kind3: the race kind 3 has no race: the run ends with its line.
+state: a state saved during the countdown and loaded once the race runs, and a reset
+  there, give the same refreshes again.
 """
 import os, re, sys
 
@@ -70,6 +72,13 @@ def kind3(program, cart, work):
     check("$82:8418: the race wrapper's mode 3 (past its table)" in err, f'the line: {err}')
 
 
+def state(program, cart, work):
+    for args in (['--state-test', '200', '300'], ['--reset-test', '300']):
+        code, out, err = run(program, ['--frames', '420', '--screen', 'race'] + args + [cart], work)
+        check(code == 0, f'{args[0]}: exit code {code}: {err}')
+        check(re.search(r'^state test: PASS', out, re.M) is not None, f'{args[0]}: {out}')
+
+
 if __name__ == '__main__':
     sys.exit(main({'trace2': lambda p, c, w: trace(p, c, w, 2), 'trace3': lambda p, c, w: trace(p, c, w, 3),
-                   'wait': wait, 'kind3': kind3}, 'zv-race-'))
+                   'wait': wait, 'kind3': kind3, 'state': state}, 'zv-race-'))
