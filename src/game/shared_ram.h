@@ -62,11 +62,10 @@ inline RamWord queue_source(uint32_t i) { return RamWord{k_queue_source + i}; }
 inline RamWord queue_bank(uint32_t i) { return RamWord{k_queue_bank + i}; }
 inline RamWord queue_vram(uint32_t i) { return RamWord{k_queue_vram + i}; }
 
-// ---- $005A: the race clock: hundredths and seconds in packed decimal, a byte each,
-// then the minutes as a plain word ----
+// ---- $005A: the race clock, one byte each ----
 inline constexpr RamByte clock_hundredths{0x005A};
 inline constexpr RamByte clock_seconds{0x005B};
-inline constexpr RamWord clock_minutes{0x005C};
+inline constexpr RamByte clock_minutes{0x005C};
 
 inline constexpr RamWord race_frame_flags{0x00B8};      // bit 0 a frame waits, bit 2 redraw the HUD
 inline constexpr uint16_t k_frame_waits = 0x01;

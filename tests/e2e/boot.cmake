@@ -8,7 +8,7 @@ zorvek_e2e(boot.cold_start_shows_the_title_card_and_intro zorvek-test
   CHECKS --stdout "^screen boot returned at frame 1[0-9]{3} "
   ARGS --frames 3000 --fast --expect-return --screen boot ${ZORVEK_TEST_CARTRIDGE})
 zorvek_e2e(boot.cold_start_game_idles_into_the_attract_race zorvek-test
-  CHECKS --exit 1 --stderr "^FATAL \\(frame 4[0-9]{3}\\): the game reached race_wrapper, which is not converted yet$"
+  CHECKS --exit 1 --stderr "^FATAL \\(frame 4[0-9]{3}\\): the game reached race_mode_vs \\(the VS race\\), which is not converted yet$"
   ARGS --frames 6000 --fast --screen game ${ZORVEK_TEST_CARTRIDGE})
 
 add_test(NAME e2e.boot.cold_start_european_boot_screen

@@ -107,7 +107,10 @@ void build_race_sprites(CartImage& cart) {
   // The player's car, by picture state: the tiles' block, body, extra list and bar.
   for (uint32_t p = 0; p < k_states; p++) {
     uint16_t body = place_list(cart, body_list(p));
-    Bytes state = {0, 0, uint8_t(k_car_block_count), uint8_t(k_car_block_count >> 8), 0, 0};
+    // The tiles lie in the block of the shadow's kind, which every track's rows hold, so
+    // the race has it unpacked whatever the track.
+    const uint16_t key = uint16_t(2 * k_shadow_kind);
+    Bytes state = {uint8_t(key), uint8_t(key >> 8), uint8_t(k_car_block_count), uint8_t(k_car_block_count >> 8), 0, 0};
     cart_append_word(state, body);
     cart_place(cart, k_car_states + k_car_state_bytes * p, state);
     uint16_t extra = place_list(cart, extra_list(p));
